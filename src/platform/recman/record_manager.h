@@ -1,0 +1,58 @@
+#pragma once
+// The keyed record manager: fixed-length records in files, keys by position
+// and length, operations by number and 16-bit status codes, each database one
+// SQLite file at the name the program uses.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace platform {
+
+class DosFs;
+
+namespace recman_op {
+constexpr uint16_t kOpen = 0, kClose = 1, kInsert = 2, kUpdate = 3, kDelete = 4, kGetEqual = 5,
+                   kGetNext = 6, kGetPrevious = 7, kGetGreater = 8, kGetGreaterOrEqual = 9,
+                   kGetLessOrEqual = 11, kGetFirst = 12, kGetLast = 13, kCreate = 14, kStat = 15,
+                   kGetPosition = 22, kGetDirect = 23, kStepNext = 24, kStop = 25, kReset = 28;
+}  // namespace recman_op
+
+namespace recman_status {
+constexpr int16_t kSuccess = 0, kInvalidOperation = 1, kIoError = 2, kFileNotOpen = 3,
+                  kKeyNotFound = 4, kDuplicateKey = 5, kInvalidKeyNumber = 6, kDifferentKeyNumber = 7,
+                  kInvalidPositioning = 8, kEndOfFile = 9, kModifiableKeyChanged = 10,
+                  kInvalidFileName = 11, kFileNotFound = 12, kDiskFull = 18, kNotLoaded = 20,
+                  kKeyBufferTooShort = 21, kDataBufferTooShort = 22, kPageSizeError = 24,
+                  kCreateIoError = 25, kNumberOfKeys = 26, kInvalidKeyPosition = 27,
+                  kInvalidRecordLength = 28, kInvalidKeyLength = 29, kNotARecordManagerFile = 30,
+                  kInvalidKeyFlags = 45, kAccessDenied = 46, kFileLocked = 85;
+}  // namespace recman_status
+
+// The caller's 128-byte position block of one open file.
+struct PositionBlock {
+  std::array<uint8_t, 128> bytes{};
+};
+
+class RecordManager {
+ public:
+  explicit RecordManager(const DosFs& fs);
+  ~RecordManager();
+  RecordManager(const RecordManager&) = delete;
+  RecordManager& operator=(const RecordManager&) = delete;
+
+  // One request. `data` and `key` are the caller's whole buffers with their
+  // real sizes; nothing is ever written past them.
+  int16_t call(uint16_t operation, PositionBlock& position, std::span<uint8_t> data,
+               std::span<uint8_t> key, int16_t key_number);
+
+  // After Stop every call returns 20 until the program loads it again.
+  void load();
+  bool loaded() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

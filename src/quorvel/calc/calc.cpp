@@ -1,0 +1,7 @@
+// Calculations are not built yet: these do nothing.
+#include "quorvel/calc/calc.h"
+namespace qv {
+void load_calculations(Quorvel&) {}
+void run_calculation(Quorvel&, int) {}
+void desk_calculator(Quorvel&, int) {}
+}  // namespace qv

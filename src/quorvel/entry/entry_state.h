@@ -1,0 +1,54 @@
+#pragma once
+// The copy buffer and the state of data entry.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace qv {
+
+constexpr int kCopyBufferSize = 4096;
+constexpr int kCopyRecordSize = 3898;
+constexpr int kCopyStampSize = 12;
+constexpr int kFirstValueOffset = 12;
+
+struct CopyBuffer {
+  std::array<uint8_t, kCopyBufferSize> bytes{};
+
+  uint8_t* data() { return bytes.data(); }
+  // The copy stamp: "YYMMDDhh:mm", "DEFAULT", or empty for a never-saved copy.
+  std::string stamp() const {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), kCopyStampSize));
+  }
+  void set_stamp(const std::string& s) {
+    std::memset(bytes.data(), 0, kCopyStampSize);
+    std::memcpy(bytes.data(), s.data(), std::min<std::size_t>(s.size(), kCopyStampSize - 1));
+  }
+  void clear() { bytes.fill(0); }
+  char* value(uint16_t data_offset) { return reinterpret_cast<char*>(bytes.data() + data_offset); }
+  const char* value(uint16_t data_offset) const { return reinterpret_cast<const char*>(bytes.data() + data_offset); }
+};
+
+constexpr int kMaxPageMarks = 99;
+
+struct PageMark {
+  int16_t top_row = -1;
+  int16_t left_col = 0;
+  int16_t first_entry = 0;
+};
+
+struct EntryState {
+  bool display_only = false;
+  bool auto_transfer = true;
+  bool pattern_entry = false;
+  // Custom entry screen: entry positions 1..entry_count name blank slots.
+  std::array<int16_t, 600> entry_order{};
+  int16_t entry_count = 0;
+  std::array<PageMark, kMaxPageMarks + 1> page_table{};
+  int16_t page_count = 0;
+  int16_t current_page = 0;
+  int16_t view_top = 0;
+  int16_t view_left = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+// Printer configuration, printer output and printing copies onto the form.
+#include <cstdint>
+
+namespace qv {
+
+struct Quorvel;
+
+// Entry 0 reads DEFAULT.PTR, entry n the driver of list.ptr entry n. False
+// when the file could not be read (the configuration in memory is kept).
+bool load_printer_config(Quorvel& q, int entry);
+void save_printer_config(Quorvel& q);
+int select_printer(Quorvel& q);             // chosen entry (1..18) after loading it, or 0
+void printer_switch(Quorvel& q, bool on);
+int printer_ready(Quorvel& q);              // 0 when the printer can print
+void send_byte(Quorvel& q, uint8_t byte);
+void send_sequence(Quorvel& q, const uint8_t* bytes);   // up to the terminator FEh
+void send_control(Quorvel& q, int sequence_number);     // one of the 11 sequences
+void test_print(Quorvel& q);
+void set_top_margin(Quorvel& q);
+void set_left_margin(Quorvel& q);
+// Mode 1 formatted, 0 alignment: -1 nothing printed, 27 aborted, 0 done.
+int print_copy(Quorvel& q, int mode);
+void print_range(Quorvel& q);               // Type > Multiple (built later)
+// Ends the print job on the printer ports (a pipe sink's command finishes).
+void end_print_job(Quorvel& q);
+
+}  // namespace qv

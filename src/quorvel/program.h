@@ -1,0 +1,34 @@
+#pragma once
+// The one object of the interactive program: every owner's state and the
+// machine under them. `main` makes one; every test makes its own.
+#include "platform/machine/machine.h"
+#include "quorvel/designer/blank_table.h"
+#include "quorvel/entry/entry_state.h"
+#include "quorvel/printing/printer_state.h"
+#include "quorvel/shell/shell_state.h"
+#include "quorvel/storage/storage_state.h"
+#include "quorvel/ui/ui_state.h"
+
+namespace qv {
+
+struct Quorvel {
+  explicit Quorvel(platform::Machine& m) : machine(m) {}
+  Quorvel(const Quorvel&) = delete;
+  Quorvel& operator=(const Quorvel&) = delete;
+
+  platform::Machine& machine;
+
+  ShellState shell;          // shell: start_menu, pending_command, data_dir, ...
+  ScreenState screen;        // ui: screen configuration and attributes
+  KeyboardState keys;        // ui: queued_key, upper_case_mode, last_key, exit_keys
+  MenuDriverState menu;      // ui: menu_current
+  FileTable files;           // storage: the 11 open-file slots
+  FormIndexState index;      // storage: index record buffer, current form name
+  BlankTable blanks;         // designer: the 600-slot blank table
+  CopyBuffer copy;           // entry: the 4096-byte copy buffer
+  EntryState entry;          // entry: display_only, auto_transfer, ...
+  PrinterConfig printer;     // printing: the active printer configuration
+  PrinterState print;        // printing: switch, driver list, print position
+};
+
+}  // namespace qv

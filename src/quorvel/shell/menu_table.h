@@ -1,0 +1,14 @@
+#pragma once
+// The contents of the program's one menu table: every menu, word, help line
+// and command code.
+#include "quorvel/ui/menu.h"
+
+namespace qv {
+
+// The table as it stands before start-up changes it (57 entries).
+MenuTable initial_menu_table();
+// MenuWords (59 entries, entry 0 "Dummy") and MenuHelp (80 entries, entry 0 "Dummy").
+extern const char* const kMenuWords[59];
+extern const char* const kMenuHelp[80];
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#pragma once
+// The database call layer: every database is named by its file name; this
+// layer keeps the 11-slot table of open files and returns the record
+// manager's status (0 success; 3 when the name is not open or no slot is free).
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qv {
+
+struct Quorvel;
+
+int16_t db_open(Quorvel& q, std::string_view name, std::span<uint8_t> buffer, int16_t mode);
+int16_t db_close(Quorvel& q, std::string_view name);
+int16_t db_create(Quorvel& q, std::string_view name, std::span<uint8_t> specification);
+// Keys are copied as strings: cut at the first NUL, zero-padded.
+int16_t db_get_equal(Quorvel& q, std::string_view name, int16_t key_number, std::string_view key);
+int16_t db_get_greater(Quorvel& q, std::string_view name, int16_t key_number, std::string_view key);
+int16_t db_get_ge(Quorvel& q, std::string_view name, int16_t key_number, std::string_view key);
+int16_t db_get_le(Quorvel& q, std::string_view name, int16_t key_number, std::string_view key);
+int16_t db_get_first(Quorvel& q, std::string_view name, int16_t key_number);
+int16_t db_get_last(Quorvel& q, std::string_view name, int16_t key_number);
+int16_t db_get_next(Quorvel& q, std::string_view name);
+int16_t db_get_next(Quorvel& q, std::string_view name, std::span<uint8_t> buffer);
+int16_t db_get_prev(Quorvel& q, std::string_view name);
+int16_t db_insert(Quorvel& q, std::string_view name);
+int16_t db_insert(Quorvel& q, std::string_view name, std::span<uint8_t> buffer);
+int16_t db_update(Quorvel& q, std::string_view name);
+int16_t db_delete(Quorvel& q, std::string_view name);
+int16_t db_stat(Quorvel& q, std::string_view name);
+int16_t db_get_position(Quorvel& q, std::string_view name);
+int16_t db_get_direct(Quorvel& q, std::string_view name);
+int16_t db_step_next(Quorvel& q, std::string_view name);
+int16_t db_set_buffer(Quorvel& q, std::string_view name, std::span<uint8_t> buffer);
+int16_t db_reset(Quorvel& q);
+int16_t db_stop(Quorvel& q);
+
+}  // namespace qv
