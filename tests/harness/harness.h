@@ -1,0 +1,95 @@
+#pragma once
+// The scenario harness: the real program on the test machine, driven by a
+// script of key names, in a temporary working directory of its own.
+//
+//   harness::Session s;                       // fresh temporary directory
+//   s.keys("Enter Alt+U Down Enter");         // key names, separated by blanks
+//   s.text("ACME Corp");                      // plain text, one key per character
+//   s.run({"forms"});                         // start-up and main loop until the script runs out
+//   EXPECT_EQ(s.row(24), ...);
+//
+// A scripted key enters the keyboard buffer only when the program waits for a
+// key; keys added with ahead() are typed ahead (waiting at the next poll).
+// When the script runs out while the program waits, the harness stops the
+// program and the test inspects the screen, the printer bytes and the files.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/test_machine.h"
+#include "quorvel/program.h"
+
+namespace harness {
+
+// "Enter", "Esc", "Tab", "Shift+Tab", "Backspace", "Ctrl+Backspace", "Ctrl+Enter",
+// "F1".."F10", "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn",
+// "Ins", "Del", "Ctrl+End", "Ctrl+Home", "Ctrl+PgUp", "Ctrl+PgDn", "Alt+A".."Alt+Z",
+// "Space", a single character ("y", "7"), or "0x4400" for any code.
+uint16_t key_code(std::string_view name);
+
+struct SessionOptions {
+  bool colour = true;          // false: a terminal without colours (monochrome adapter)
+  std::string working_dir;     // empty: a fresh temporary directory, removed afterwards
+};
+
+class Session {
+ public:
+  Session();
+  explicit Session(SessionOptions options);
+  ~Session();
+
+  const std::filesystem::path& dir() const { return dir_; }
+  // Writes a file into the working directory (subdirectories are created).
+  void write_file(const std::string& relative, std::string_view content) const;
+  std::string read_file(const std::string& relative) const;
+  bool file_exists(const std::string& relative) const;
+
+  // Script building.
+  Session& keys(std::string_view names);       // names separated by blanks
+  Session& text(std::string_view chars);       // each character one key
+  Session& ahead(std::string_view names);      // typed ahead
+  Session& then(std::function<void()> action); // runs when the program reaches it
+  Session& set_clock(int year, int month, int day, int hour, int minute, int second = 0);
+  Session& advance_clock_ms(int64_t ms);
+
+  // Runs the whole program (start-up and main loop) with these arguments.
+  // Returns the exit status, or -1 when it stopped because the script ran out.
+  int run(const std::vector<std::string>& args = {});
+  // Runs one piece of the program (a command, an editor) until it returns or
+  // the script runs out; true when it returned.
+  bool call(const std::function<void()>& fn);
+  bool stopped_waiting() const { return stopped_waiting_; }
+
+  // The screen as it was when the program stopped (or now, if it returned).
+  std::string row(int r) const;                  // 80 columns of UTF-8 text
+  std::string row_bytes(int r) const;            // 80 code page 437 bytes
+  std::string screen_text() const;               // all 25 rows, '\n' between
+  uint8_t attr(int r, int c) const;
+  uint8_t ch(int r, int c) const;
+
+  std::string& printer_output(int port = 0) { return parts_.printers->output[static_cast<std::size_t>(port)]; }
+
+  platform::Machine& machine() { return *machine_; }
+  qv::Quorvel& program() { return *program_; }
+  platform::ScriptedKeyboard& keyboard() { return *parts_.keyboard; }
+  platform::TestClock& clock() { return *parts_.clock; }
+  platform::MemoryPrinterPorts& printers() { return *parts_.printers; }
+  platform::TestFrontEnd& front_end() { return *parts_.front_end; }
+
+ private:
+  void snapshot();
+  std::filesystem::path dir_;
+  bool own_dir_ = false;
+  platform::TestMachineParts parts_{};
+  std::unique_ptr<platform::Machine> machine_;
+  std::unique_ptr<qv::Quorvel> program_;
+  platform::Display screen_at_stop_;
+  bool have_snapshot_ = false;
+  bool stopped_waiting_ = false;
+};
+
+}  // namespace harness
