@@ -1,4 +1,4 @@
-// Placeholder until copies and data entry land.
+// Placeholder until the copy commands land.
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry.h"
 namespace qv {
@@ -12,7 +12,5 @@ void first_copy(Quorvel&) {}
 void last_copy(Quorvel&) {}
 void next_copy(Quorvel&) {}
 void previous_copy(Quorvel&) {}
-uint16_t run_entry(Quorvel&) { return 27; }
 void edit_defaults(Quorvel&) {}
-void load_page_marks(Quorvel&) {}
 }  // namespace qv

@@ -1,0 +1,15 @@
+# qv_subsystem(NAME DEPS lib...)
+# A subsystem folder: every *.cpp but *_test.cpp and main.cpp goes into library qv_NAME;
+# every *_test.cpp into the test binary NAME_test, linked with the harness.
+function(qv_subsystem name)
+  cmake_parse_arguments(S "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  list(REMOVE_ITEM sources ${tests} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  add_library(qv_${name} STATIC ${sources})
+  target_include_directories(qv_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(qv_${name} PUBLIC qv_machine qv_records ${S_DEPS})
+  if(tests)
+    qv_test(${name}_test SOURCES ${tests} LIBS qv_harness)
+  endif()
+endfunction()
