@@ -13,4 +13,6 @@ void last_copy(Quorvel&) {}
 void next_copy(Quorvel&) {}
 void previous_copy(Quorvel&) {}
 void edit_defaults(Quorvel&) {}
+int assign_data_offsets(BlankTable&) { return 12; }
+bool check_layout_values(const BlankTable&) { return true; }
 }  // namespace qv

@@ -1,6 +1,45 @@
+// quorvel: fill in pre-printed forms on the screen and print them onto the paper.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("quorvel");
-  return 0;
+#include "platform/machine/terminal_machine.h"
+#include "quorvel/program.h"
+#include "quorvel/shell/command_line.h"
+#include "quorvel/shell/shell.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  qv::ProgramOptions options = qv::parse_program_options(words, std::getenv("QUORVEL_OPTIONS"));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "%s\n\n%s", options.error.c_str(), qv::usage_text().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(qv::usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(qv::version_text().c_str(), stdout);
+    return 0;
+  }
+  if (!qv::parse_command_line(options.args)) {
+    std::fprintf(stderr, "quorvel: the directory argument is longer than %zu characters\n\n%s",
+                 qv::kMaxDirectoryArgument, qv::usage_text().c_str());
+    return 2;
+  }
+  std::string error;
+  std::unique_ptr<platform::Machine> machine = platform::make_terminal_machine(options.terminal, &error);
+  if (!machine) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  int status;
+  {
+    qv::Quorvel program(*machine);
+    status = qv::run_quorvel(program, options.args);
+  }
+  machine.reset();  // restores the terminal
+  return status;
 }

@@ -1,11 +1,223 @@
 #include "quorvel/shell/shell.h"
 
+#include <cctype>
+
+#include "quorvel/catalog/catalog.h"
+#include "quorvel/custom_screen/custom_screen.h"
+#include "quorvel/designer/layout_editor.h"
+#include "quorvel/entry/copies.h"
+#include "quorvel/entry/entry.h"
+#include "quorvel/help/help.h"
+#include "quorvel/merge/merge.h"
+#include "quorvel/printing/printing.h"
 #include "quorvel/program.h"
+#include "quorvel/resident_control/resident_control.h"
+#include "quorvel/shell/command_line.h"
+#include "quorvel/shell/menu_table.h"
+#include "quorvel/shell/title_screen.h"
+#include "quorvel/storage/db.h"
+#include "quorvel/storage/form_index.h"
+#include "quorvel/ui/keys.h"
+#include "quorvel/ui/menu.h"
+#include "quorvel/ui/messages.h"
+#include "quorvel/ui/screen.h"
 
 namespace qv {
 
-int run_quorvel(Quorvel&, const std::vector<std::string>&) { return 0; }
-bool parse_command_line(Quorvel&, const std::vector<std::string>&) { return true; }
-void dispatch_command(Quorvel&, int) {}
+namespace {
+
+constexpr int kMenuRow = 22;
+constexpr int kMainMenu = 1, kCopyMenu = 8, kTypeMenu = 22, kPrinterMenu = 28;
+constexpr int kTypeMenuCustomEntry = 25;
+
+void next_menu(Quorvel& q, int menu) {
+  q.shell.start_menu = static_cast<int16_t>(menu);
+  q.shell.pending_command = 0;
+}
+
+void set_normal_border(Quorvel& q) { set_border(q, static_cast<uint8_t>(attr_normal(q) / 16)); }
+
+// A title label beginning with "ZUNT" takes Custom off the Type menu: the two
+// entries behind it (Return and the end of the menu) move up by one.
+void remove_custom_for_label(Quorvel& q) {
+  const TitleLabel& label = q.shell.title_label;
+  if (!label.present) return;
+  static const char kZunt[] = "ZUNT";
+  for (int i = 0; i < 4; ++i) {
+    if (std::toupper(static_cast<unsigned char>(label.text[static_cast<std::size_t>(i)])) != kZunt[i]) return;
+  }
+  MenuTable& t = q.shell.menu_table;
+  t[kTypeMenuCustomEntry] = t[kTypeMenuCustomEntry + 1];
+  t[kTypeMenuCustomEntry + 1] = t[kTypeMenuCustomEntry + 2];
+}
+
+void leave_printer_menu(Quorvel& q) {
+  if (q.shell.printer_changed) {
+    show_prompt(q, 39);
+    set_cursor(q, 24, 57);
+    uint16_t k = read_key_fresh(q);
+    clear_bottom_line(q);
+    if (k != 'Y') return;
+  }
+  q.shell.printer_changed = false;
+  next_menu(q, kMainMenu);
+}
+
+void quit(Quorvel& q) {
+  if (!ask_yes_no(q, 73, 20)) return;
+  if (printer_ready(q) == 0) {
+    send_control(q, seq::kReset);
+    end_print_job(q);
+  }
+  db_reset(q);
+  db_stop(q);
+  clear_screen_plain(q);
+  set_border(q, 0);
+  set_cursor(q, 23, 0);
+  normal_cursor(q);
+  q.shell.exit_requested = true;
+}
+
+void print_current_copy(Quorvel& q, int mode) {
+  if (q.index.record.custom_printing() == 1) {
+    print_custom(q, mode);
+  } else {
+    print_copy(q, mode);
+  }
+  end_print_job(q);
+}
+
+// Start-up failures after the resident program was told the host is active.
+int end_startup(Quorvel& q, int status) {
+  resident_host_end(q);
+  q.machine.flush();
+  return status;
+}
+
+}  // namespace
+
+void dispatch_command(Quorvel& q, int command) {
+  ShellState& s = q.shell;
+  switch (command) {
+    case 1:
+      s.defaults_mode = false;
+      s.nav_key = 0;
+      use_form(q);
+      break;
+    case 4: delete_form(q); break;
+    case 6: print_range(q); break;
+    case 8: quit(q); break;
+    case 21: save_copy(q); break;
+    case 22: add_copy(q); break;
+    case 23: erase_copy(q); break;
+    case 24: edit_defaults(q); break;
+    case 25: first_copy(q); break;
+    case 26: last_copy(q); break;
+    case 27: next_copy(q); break;
+    case 28: previous_copy(q); break;
+    case 29: key_retrieve(q); break;
+    case 30: wildcard_command(q); break;
+    case 32:
+      merge_off(q);
+      s.locate_mode = false;
+      s.defaults_mode = false;
+      hide_cursor(q);
+      clear_screen(q);
+      set_normal_border(q);
+      show_form_list(q);
+      next_menu(q, kMainMenu);
+      break;
+    case 33: print_current_copy(q, 1); break;
+    case 36: print_current_copy(q, 0); break;
+    case 37: copy_form_here(q); break;
+    case 38: copy_form_from(q); break;
+    case 39:
+      save_printer_config(q);
+      s.printer_changed = false;
+      next_menu(q, kPrinterMenu);
+      break;
+    case 40:
+      s.printer_changed = false;
+      next_menu(q, kMainMenu);
+      break;
+    case 41:
+      s.printer_changed = select_printer(q) != 0;
+      next_menu(q, kPrinterMenu);
+      break;
+    case 42: leave_printer_menu(q); break;
+    case 43:
+      test_print(q);
+      end_print_job(q);
+      next_menu(q, kPrinterMenu);
+      break;
+    case 44:
+      set_top_margin(q);
+      next_menu(q, kPrinterMenu);
+      break;
+    case 56:
+      set_left_margin(q);
+      next_menu(q, kPrinterMenu);
+      break;
+    case 65:
+      toggle_custom_printing(q);
+      s.start_menu = kTypeMenu;
+      break;
+    case 66: merge_in_current(q); break;
+    case 67: merge_out_current(q); break;
+    case 68: merge_off(q); break;
+    case 75: merge_in_all(q); break;
+    case 76: merge_out_all(q); break;
+    case 80:
+    case 81: resident_command(q, command); break;
+    case 100: layout_editor(q); break;
+    case 101: run_entry(q); break;
+    default: break;
+  }
+}
+
+int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
+  ShellState& s = q.shell;
+  if (resident_present(q)) resident_host_start(q);
+
+  std::optional<CommandLine> cl = parse_command_line(args);
+  if (!cl) return end_startup(q, 2);
+  s.data_dir = cl->data_dir;
+  s.mono_requested = cl->mono;
+  s.form_index_path = s.data_dir + "FORM.FEX";
+
+  screen_init(q);
+  if (int16_t st = db_reset(q); st != 0) {
+    show_message(q, 124, st);
+    return end_startup(q, 1);
+  }
+  show_title(q);
+  clear_screen(q);
+  load_help_topics(q);
+  load_printer_config(q, 0);
+  set_normal_border(q);
+  remove_custom_for_label(q);
+  if (s.index_state == 0) {
+    int16_t st = open_form_index(q);
+    if (st != 0) {
+      show_message(q, 19, st);
+      return end_startup(q, 1);
+    }
+    s.index_state = 2;
+  }
+  apply_update_file(q);
+  show_form_list(q);
+  next_menu(q, kMainMenu);
+
+  while (!s.exit_requested) {
+    int chosen = menu_run(q, s.menu_table, kMenuWords, kMenuHelp, s.start_menu, kMenuRow);
+    uint16_t link = s.menu_table[static_cast<std::size_t>(chosen)].link;
+    int command = link == kNoLink ? s.pending_command : link - kNoLink;
+    menu_clear_area(q, kMenuRow);
+    dispatch_command(q, command);
+  }
+  resident_host_end(q);
+  q.machine.flush();
+  return 0;
+}
 
 }  // namespace qv

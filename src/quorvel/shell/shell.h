@@ -12,10 +12,6 @@ struct Quorvel;
 // out. Returns the process exit status.
 int run_quorvel(Quorvel& q, const std::vector<std::string>& args);
 
-// Start-up step 3: data directory and monochrome switch from the arguments.
-// False when the directory argument is too long to use.
-bool parse_command_line(Quorvel& q, const std::vector<std::string>& args);
-
 // Runs one command code as the main loop does.
 void dispatch_command(Quorvel& q, int command);
 

@@ -1,0 +1,131 @@
+#include "quorvel/shell/command_line.h"
+
+#include <cctype>
+
+namespace qv {
+
+namespace {
+
+bool begins_with_mono(const std::string& word) {
+  if (word.size() < 4) return false;
+  static const char kMono[] = "mono";
+  for (int i = 0; i < 4; ++i) {
+    if (std::tolower(static_cast<unsigned char>(word[static_cast<std::size_t>(i)])) != kMono[i]) return false;
+  }
+  return true;
+}
+
+void apply_option(ProgramOptions& out, const std::string& word) {
+  std::string name = word.substr(2);
+  std::string value;
+  bool has_value = false;
+  if (auto eq = name.find('='); eq != std::string::npos) {
+    value = name.substr(eq + 1);
+    name = name.substr(0, eq);
+    has_value = true;
+  }
+  if ((name == "lpt1" || name == "lpt2" || name == "lpt3") && has_value && !value.empty()) {
+    out.terminal.lpt[static_cast<std::size_t>(name[3] - '1')] = value;
+  } else if (name == "drive" && has_value && value.size() >= 3 && value[1] == '=' &&
+             std::isalpha(static_cast<unsigned char>(value[0]))) {
+    out.terminal.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])))] = value.substr(2);
+  } else if (name == "quiet" && !has_value) {
+    out.terminal.quiet = true;
+  } else if (name == "help" && !has_value) {
+    out.help = true;
+  } else if (name == "version" && !has_value) {
+    out.version = true;
+  } else if (out.error.empty()) {
+    out.error = "quorvel: unknown or malformed option " + word;
+  }
+}
+
+// Words separated by blanks; a double-quoted stretch may hold blanks
+// (--lpt1="|lp -d office -o raw").
+std::vector<std::string> split_option_words(const char* text) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool in_word = false;
+  bool quoted = false;
+  for (const char* p = text; *p; ++p) {
+    char c = *p;
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
+      if (in_word) words.push_back(cur);
+      cur.clear();
+      in_word = false;
+    } else {
+      cur += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(cur);
+  return words;
+}
+
+}  // namespace
+
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args) {
+  CommandLine cl;
+  if (args.empty()) return cl;
+  const std::size_t tested = args.size() >= 2 ? 1 : 0;
+  cl.mono = begins_with_mono(args[tested]);
+  if (cl.mono && args.size() == 1) return cl;
+  const std::string& dir = args[0];
+  if (dir.size() > kMaxDirectoryArgument) return std::nullopt;
+  // An empty word names no directory (it must not become the root "\").
+  if (dir.empty()) return cl;
+  cl.data_dir = dir;
+  if (dir.size() == 1) {
+    cl.data_dir += ':';
+  } else {
+    char last = dir.back();
+    if (last != ':' && last != '\\' && last != '/') cl.data_dir += '\\';
+  }
+  return cl;
+}
+
+ProgramOptions parse_program_options(const std::vector<std::string>& argv_words, const char* env_options) {
+  ProgramOptions out;
+  if (env_options) {
+    for (const auto& word : split_option_words(env_options)) {
+      if (word.rfind("--", 0) == 0) {
+        apply_option(out, word);
+      } else if (out.error.empty()) {
+        out.error = "quorvel: QUORVEL_OPTIONS holds a word that is not an option: " + word;
+      }
+    }
+  }
+  for (const auto& word : argv_words) {
+    if (word.size() > 2 && word.rfind("--", 0) == 0) {
+      apply_option(out, word);
+    } else {
+      out.args.push_back(word);
+    }
+  }
+  return out;
+}
+
+std::string usage_text() {
+  return "Usage: quorvel [directory] [mono] [options]\n"
+         "\n"
+         "  directory        the data directory: the form catalog FORM.FEX and every form's\n"
+         "                   files (default: the current directory)\n"
+         "  mono             draw with the monochrome attributes\n"
+         "\n"
+         "Options (also taken from the environment variable QUORVEL_OPTIONS; the command\n"
+         "line wins):\n"
+         "  --lpt1=SPEC      where printer port LPT1 prints (also --lpt2, --lpt3): a file\n"
+         "                   (appended; LPT1 defaults to LPT1.PRN in the current directory),\n"
+         "                   a device such as /dev/usb/lp0, or |COMMAND, e.g. \"|lp -d NAME -o raw\"\n"
+         "  --drive=X=DIR    DOS drive X: names the host directory DIR\n"
+         "  --quiet          no terminal bell\n"
+         "  --help           this text\n"
+         "  --version        the program's version\n";
+}
+
+std::string version_text() { return "quorvel 0.1.0\n"; }
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+#pragma once
+// The program's command line: `quorvel [directory] [mono]` after the platform
+// options (words beginning with "--") have been taken out.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine/terminal_machine.h"
+
+namespace qv {
+
+// Longest directory argument taken; a longer one is refused rather than cut,
+// since a cut path would silently name another directory.
+constexpr std::size_t kMaxDirectoryArgument = 255;
+
+struct CommandLine {
+  std::string data_dir;
+  bool mono = false;
+};
+
+// Data directory and monochrome switch, or nothing when the directory
+// argument is longer than kMaxDirectoryArgument.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args);
+
+struct ProgramOptions {
+  platform::TerminalOptions terminal;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> args;   // the words that are not options
+  std::string error;               // set when an option is unknown or malformed
+};
+
+// Splits the platform options from the program's own words. Options from the
+// environment text (QUORVEL_OPTIONS) come first, so the command line wins.
+ProgramOptions parse_program_options(const std::vector<std::string>& argv_words, const char* env_options);
+
+std::string usage_text();
+std::string version_text();
+
+}  // namespace qv
