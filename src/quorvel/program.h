@@ -2,6 +2,7 @@
 // The one object of the interactive program: every owner's state and the
 // machine under them. `main` makes one; every test makes its own.
 #include "platform/machine/machine.h"
+#include "quorvel/catalog/catalog_state.h"
 #include "quorvel/designer/blank_table.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/printing/printer_state.h"
@@ -29,6 +30,7 @@ struct Quorvel {
   EntryState entry;          // entry: display_only, auto_transfer, ...
   PrinterConfig printer;     // printing: the active printer configuration
   PrinterState print;        // printing: switch, driver list, print position
+  CatalogState catalog;      // catalog: the form list's current row and row names
 };
 
 }  // namespace qv

@@ -55,6 +55,8 @@ uint16_t key_code(std::string_view name) {
   throw std::invalid_argument("unknown key name: " + std::string(name));
 }
 
+const char kPlainPrinterConfig[] = "10\n\n32\n8\n\n\n\n\n\n\n\nN\n0\n0\n1\n";
+
 Session::Session() : Session(SessionOptions{}) {}
 
 Session::Session(SessionOptions options) {
@@ -63,6 +65,7 @@ Session::Session(SessionOptions options) {
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     dir_ = templ;
     own_dir_ = true;
+    if (options.printer_config) write_file("DEFAULT.PTR", kPlainPrinterConfig);
   } else {
     dir_ = options.working_dir;
   }

@@ -102,7 +102,7 @@ TEST(ShellScenario, SecondProgramOnOneDataDirectoryEnds) {
   harness::Session second(harness::SessionOptions{.colour = true, .working_dir = first.dir().string()});
   second.ahead("Space");
   second.then([&] {
-    EXPECT_EQ(trimmed(second.row(24)).substr(0, 46), " Error trying to open the form index database");
+    EXPECT_EQ(second.row(24).substr(0, 45), " Error trying to open the form index database");
     EXPECT_EQ(second.row(24).substr(77, 2), "85");
   });
   second.keys("Enter");  // acknowledges message 19

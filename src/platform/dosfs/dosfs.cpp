@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -29,80 +30,91 @@ std::vector<std::string> split_components(std::string_view path) {
   return parts;
 }
 
-// The entry of `dir` that matches `name`: the exact name when it exists, else
-// the first entry equal to it without regard to case, else `name` itself.
+// A host directory without trailing slashes ("/" stays "/"; empty means the
+// process's directory, which is ".").
+std::string normalise_dir(std::string dir) {
+  if (dir.empty()) return ".";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// The entry of `dir` that `name` stands for: the exact name when it exists,
+// else an entry equal to it without regard to case (the first in byte order,
+// so the choice does not depend on the directory's order), else `name`
+// itself, which is how a new file keeps the case the program used.
 std::string match_entry(const std::string& dir, const std::string& name) {
   if (name == "." || name == "..") return name;
   struct stat st;
-  std::string exact = dir + "/" + name;
-  if (::lstat(exact.c_str(), &st) == 0) return name;
-  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (::lstat(join(dir, name).c_str(), &st) == 0) return name;
+  DIR* d = ::opendir(dir.c_str());
   if (!d) return name;
-  std::string found = name;
-  while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+  std::string found;
+  while (const dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0 && (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0)) {
       found = e->d_name;
-      break;
     }
   }
   ::closedir(d);
-  return found;
+  return found.empty() ? name : found;
+}
+
+char drive_key(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
+
+bool has_drive_prefix(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
 }
 
 }  // namespace
 
-DosFs::DosFs(std::string working_dir) : working_dir_(std::move(working_dir)) {
-  while (working_dir_.size() > 1 && working_dir_.back() == '/') working_dir_.pop_back();
-}
+DosFs::DosFs(std::string working_dir) : working_dir_(normalise_dir(std::move(working_dir))) {}
 
-void DosFs::set_drive(char drive, std::string dir) {
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))] = std::move(dir);
-}
+void DosFs::set_working_dir(std::string dir) { working_dir_ = normalise_dir(std::move(dir)); }
+
+void DosFs::set_drive(char drive, std::string dir) { drives_[drive_key(drive)] = normalise_dir(std::move(dir)); }
 
 std::optional<std::string> DosFs::host_path(std::string_view dos_name) const {
-  std::string base;
+  // A C string cannot carry a NUL: the host would see a shorter, other name.
+  if (dos_name.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string path;
   std::string_view rest = dos_name;
-  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-    auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
+  if (has_drive_prefix(rest)) {
+    const auto it = drives_.find(drive_key(rest[0]));
     if (it == drives_.end()) return std::nullopt;
-    base = it->second;
+    path = it->second;
     rest.remove_prefix(2);
-    if (!rest.empty() && is_separator(rest[0])) rest.remove_prefix(1);
   } else if (!rest.empty() && is_separator(rest[0])) {
-    base = "";
+    path = "/";
   } else {
-    base = working_dir_;
+    path = working_dir_;
   }
-  std::string path = base;
-  for (const std::string& part : split_components(rest)) {
-    std::string matched = match_entry(path.empty() ? "/" : path, part);
-    path += "/" + matched;
-  }
-  if (path.empty()) path = "/";
+  for (const std::string& part : split_components(rest)) path = join(path, match_entry(path, part));
   return path;
 }
 
 std::FILE* DosFs::open(std::string_view dos_name, const char* mode) const {
-  auto p = host_path(dos_name);
+  const auto p = host_path(dos_name);
   if (!p) return nullptr;
   return std::fopen(p->c_str(), mode);
 }
 
 bool DosFs::exists(std::string_view dos_name) const {
-  auto p = host_path(dos_name);
+  const auto p = host_path(dos_name);
   struct stat st;
   return p && ::stat(p->c_str(), &st) == 0;
 }
 
 bool DosFs::remove(std::string_view dos_name) const {
-  auto p = host_path(dos_name);
+  const auto p = host_path(dos_name);
   return p && std::remove(p->c_str()) == 0;
 }
 
 bool DosFs::rename(std::string_view from, std::string_view to) const {
-  auto a = host_path(from);
-  auto b = host_path(to);
+  const auto a = host_path(from);
+  const auto b = host_path(to);
   return a && b && std::rename(a->c_str(), b->c_str()) == 0;
 }
 

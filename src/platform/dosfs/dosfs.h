@@ -9,6 +9,7 @@
 //   process's own), so tests can run side by side.
 // - Each component matches an existing entry without regard to case (an exact
 //   match first); a name that does not exist keeps the case given.
+// - A name holding a NUL byte names nothing.
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -22,11 +23,12 @@ class DosFs {
   explicit DosFs(std::string working_dir);
 
   const std::string& working_dir() const { return working_dir_; }
-  void set_working_dir(std::string dir) { working_dir_ = std::move(dir); }
+  void set_working_dir(std::string dir);
   // Maps drive letter `drive` (either case) to host directory `dir`.
   void set_drive(char drive, std::string dir);
 
-  // The host path for a DOS name, or nothing when it names an unmapped drive.
+  // The host path for a DOS name, or nothing when it names an unmapped drive
+  // (or holds a NUL byte).
   std::optional<std::string> host_path(std::string_view dos_name) const;
 
   // C library file functions by DOS name; nullptr / false on failure.

@@ -18,6 +18,8 @@ class KeyDecoder {
   // Backspace (8) and the other of 7Fh and 08h becomes code 127.
   explicit KeyDecoder(uint8_t erase_char = 0x7F);
   ~KeyDecoder();
+  KeyDecoder(const KeyDecoder&) = delete;
+  KeyDecoder& operator=(const KeyDecoder&) = delete;
 
   void feed(uint8_t byte, uint64_t now_ms);
   // Completes what waits for the time-out once `now_ms` has passed it.
@@ -26,6 +28,7 @@ class KeyDecoder {
   uint64_t deadline_ms() const;
 
   bool has_key() const { return !keys_.empty(); }
+  // The oldest decoded key, or 0 when there is none.
   uint16_t pop_key();
 
   // True once the terminal answered the kitty keyboard protocol probe.
@@ -40,7 +43,9 @@ class KeyDecoder {
 };
 
 // The bytes an xterm-compatible terminal sends for PC key `code` (used by a
-// program that hosts another one in a pseudo-terminal).
-std::string encode_key(uint16_t code);
+// program that hosts another one in a pseudo-terminal); empty for a code no
+// terminal key sends. `application_cursor`: the hosted program switched the
+// cursor keys to application mode ("ESC O A" instead of "ESC [ A").
+std::string encode_key(uint16_t code, bool application_cursor = false);
 
 }  // namespace platform

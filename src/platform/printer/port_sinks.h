@@ -9,11 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/printer/port_sink.h"
 #include "platform/printer/printer_ports.h"
 
 namespace platform {
 
 std::unique_ptr<PrinterPorts> make_host_printer_ports(const std::array<std::string, 3>& specs,
                                                       const std::string& working_dir);
+// The same with the sinks' limits given (tests use a short stall time).
+std::unique_ptr<PrinterPorts> make_host_printer_ports(const std::array<std::string, 3>& specs,
+                                                      const SinkOptions& options);
 
 }  // namespace platform

@@ -1,15 +1,209 @@
-// Placeholder until the record manager lands: reports "not loaded".
 #include "platform/recman/record_manager.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "platform/dosfs/dosfs.h"
+#include "platform/recman/record_manager_impl.h"
 
 namespace platform {
-struct RecordManager::Impl {};
-RecordManager::RecordManager(const DosFs&) : impl_(std::make_unique<Impl>()) {}
-RecordManager::~RecordManager() = default;
-int16_t RecordManager::call(uint16_t, PositionBlock&, std::span<uint8_t>, std::span<uint8_t>, int16_t) {
-  return recman_status::kNotLoaded;
+
+using namespace recman_status;
+using recman::Handle;
+
+namespace {
+
+// A position block names its handle: a tag, then the handle number.
+constexpr uint8_t kBlockTag[4] = {'Q', 'v', 'R', 'm'};
+constexpr int16_t kReadOnlyMode = -2;
+
+uint32_t block_handle(const PositionBlock& block) {
+  if (std::memcmp(block.bytes.data(), kBlockTag, 4) != 0) return 0;
+  uint32_t id = 0;
+  for (int i = 0; i < 4; ++i) id |= uint32_t(block.bytes[4 + i]) << (8 * i);
+  return id;
 }
-void RecordManager::load() {}
-bool RecordManager::loaded() const { return false; }
+
+void set_block_handle(PositionBlock& block, uint32_t id) {
+  block.bytes.fill(0);
+  std::memcpy(block.bytes.data(), kBlockTag, 4);
+  for (int i = 0; i < 4; ++i) block.bytes[4 + i] = uint8_t(id >> (8 * i));
+}
+
+// The file name in a key buffer: up to its first NUL.
+std::string name_in(std::span<const uint8_t> key) {
+  auto end = std::find(key.begin(), key.end(), uint8_t{0});
+  return std::string(key.begin(), end);
+}
+
+bool is_write(uint16_t op) {
+  return op == recman_op::kInsert || op == recman_op::kUpdate || op == recman_op::kDelete;
+}
+
+}  // namespace
+
+namespace recman {
+void write_key_back(const FileDefinition& def, int k, const uint8_t* record, std::span<uint8_t> key) {
+  const KeyDefinition& ks = def.keys[static_cast<size_t>(k)];
+  size_t n = std::min<size_t>(ks.length, key.size());
+  std::memcpy(key.data(), record + ks.position - 1, n);
+}
+}  // namespace recman
+
+recman::Handle* RecordManager::Impl::find(const PositionBlock& block) {
+  auto it = handles.find(block_handle(block));
+  return it == handles.end() ? nullptr : &it->second;
+}
+
+int16_t RecordManager::Impl::open(PositionBlock& block, std::span<uint8_t> key, int16_t mode) {
+  if (find(block)) close(block);
+  std::string name = name_in(key);
+  if (name.empty()) return kInvalidFileName;
+  std::optional<std::string> path = fs.host_path(name);
+  if (!path) return kFileNotFound;
+
+  recman::DatabaseFile* file = nullptr;
+  struct stat st;
+  if (::stat(path->c_str(), &st) == 0) {
+    for (auto& f : files) {
+      if (f->same_file(st.st_dev, st.st_ino)) file = f.get();
+    }
+  }
+  if (!file) {
+    std::unique_ptr<recman::DatabaseFile> opened;
+    if (int16_t status = recman::DatabaseFile::open(*path, opened); status != kSuccess) return status;
+    file = opened.get();
+    files.push_back(std::move(opened));
+  }
+  ++file->references;
+  uint32_t id = next_handle++;
+  handles[id] = Handle{file, mode == kReadOnlyMode, {}};
+  set_block_handle(block, id);
+  return kSuccess;
+}
+
+int16_t RecordManager::Impl::close(PositionBlock& block) {
+  auto it = handles.find(block_handle(block));
+  if (it == handles.end()) return kFileNotOpen;
+  recman::DatabaseFile* file = it->second.file;
+  file->settle();
+  handles.erase(it);
+  block.bytes.fill(0);
+  if (--file->references == 0) {
+    std::erase_if(files, [file](const auto& f) { return f.get() == file; });
+  }
+  return kSuccess;
+}
+
+void RecordManager::Impl::close_all() {
+  handles.clear();
+  files.clear();
+}
+
+int16_t RecordManager::Impl::create(std::span<uint8_t> data, std::span<uint8_t> key) {
+  recman::FileDefinition def;
+  if (int16_t status = recman::parse_file_definition(data, def); status != kSuccess) return status;
+  std::string name = name_in(key);
+  if (name.empty()) return kInvalidFileName;
+  std::optional<std::string> path = fs.host_path(name);
+  if (!path) return kInvalidFileName;
+  struct stat st;
+  if (::stat(path->c_str(), &st) == 0) {
+    // Replacing a file this program has open would pull it from under its
+    // position blocks.
+    for (auto& f : files) {
+      if (f->same_file(st.st_dev, st.st_ino)) return kFileLocked;
+    }
+  }
+  return recman::DatabaseFile::create(*path, def);
+}
+
+int16_t RecordManager::Impl::stat(Handle& h, std::span<uint8_t> data) {
+  recman::DatabaseFile& f = *h.file;
+  if (!f.record_count) {
+    recman::StatementScope scope(f.count);
+    int rc = f.count.step();
+    if (rc != SQLITE_ROW) return f.status_of(rc);
+    f.record_count = static_cast<uint32_t>(f.count.integer(0));
+  }
+  std::vector<uint8_t> image = recman::stat_image(f.def(), *f.record_count);
+  if (data.size() < image.size()) return kDataBufferTooShort;
+  std::copy(image.begin(), image.end(), data.begin());
+  return kSuccess;
+}
+
+RecordManager::RecordManager(const DosFs& fs) : impl_(std::make_unique<Impl>(fs)) {}
+RecordManager::~RecordManager() = default;
+
+int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::span<uint8_t> data,
+                            std::span<uint8_t> key, int16_t key_number) {
+  Impl& m = *impl_;
+  if (!m.loaded) return kNotLoaded;
+  switch (operation) {
+    case recman_op::kOpen:
+      return m.open(position, key, key_number);
+    case recman_op::kCreate:
+      return m.create(data, key);
+    case recman_op::kReset:
+      m.close_all();
+      return kSuccess;
+    case recman_op::kStop:
+      m.close_all();
+      m.loaded = false;
+      return kSuccess;
+    case recman_op::kClose:
+      return m.close(position);
+    case recman_op::kInsert:
+    case recman_op::kUpdate:
+    case recman_op::kDelete:
+    case recman_op::kGetEqual:
+    case recman_op::kGetNext:
+    case recman_op::kGetPrevious:
+    case recman_op::kGetGreater:
+    case recman_op::kGetGreaterOrEqual:
+    case recman_op::kGetLessOrEqual:
+    case recman_op::kGetFirst:
+    case recman_op::kGetLast:
+    case recman_op::kStat:
+    case recman_op::kGetPosition:
+    case recman_op::kGetDirect:
+    case recman_op::kStepNext:
+      break;
+    default:
+      return kInvalidOperation;
+  }
+
+  Handle* h = m.find(position);
+  if (!h) return kFileNotOpen;
+  if (is_write(operation) && (h->read_only || h->file->read_only())) return kAccessDenied;
+  switch (operation) {
+    case recman_op::kInsert:
+      return m.insert(*h, data, key, key_number);
+    case recman_op::kUpdate:
+      return m.update(*h, data, key);
+    case recman_op::kDelete:
+      return m.erase(*h);
+    case recman_op::kGetNext:
+      return m.get_adjacent(*h, true, data, key);
+    case recman_op::kGetPrevious:
+      return m.get_adjacent(*h, false, data, key);
+    case recman_op::kStat:
+      return m.stat(*h, data);
+    case recman_op::kGetPosition:
+      return m.get_position(*h, data);
+    case recman_op::kGetDirect:
+      return m.get_direct(*h, data, key, key_number);
+    case recman_op::kStepNext:
+      return m.step_next(*h, data);
+    default:
+      return m.get_keyed(*h, operation, data, key, key_number);
+  }
+}
+
+void RecordManager::load() { impl_->loaded = true; }
+bool RecordManager::loaded() const { return impl_->loaded; }
+
 }  // namespace platform

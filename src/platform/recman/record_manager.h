@@ -12,21 +12,21 @@ namespace platform {
 class DosFs;
 
 namespace recman_op {
-constexpr uint16_t kOpen = 0, kClose = 1, kInsert = 2, kUpdate = 3, kDelete = 4, kGetEqual = 5,
-                   kGetNext = 6, kGetPrevious = 7, kGetGreater = 8, kGetGreaterOrEqual = 9,
-                   kGetLessOrEqual = 11, kGetFirst = 12, kGetLast = 13, kCreate = 14, kStat = 15,
-                   kGetPosition = 22, kGetDirect = 23, kStepNext = 24, kStop = 25, kReset = 28;
+constexpr uint16_t kOpen = 0, kClose = 1, kInsert = 2, kUpdate = 3, kDelete = 4, kGetEqual = 5, kGetNext = 6,
+                   kGetPrevious = 7, kGetGreater = 8, kGetGreaterOrEqual = 9, kGetLessOrEqual = 11,
+                   kGetFirst = 12, kGetLast = 13, kCreate = 14, kStat = 15, kGetPosition = 22,
+                   kGetDirect = 23, kStepNext = 24, kStop = 25, kReset = 28;
 }  // namespace recman_op
 
 namespace recman_status {
-constexpr int16_t kSuccess = 0, kInvalidOperation = 1, kIoError = 2, kFileNotOpen = 3,
-                  kKeyNotFound = 4, kDuplicateKey = 5, kInvalidKeyNumber = 6, kDifferentKeyNumber = 7,
-                  kInvalidPositioning = 8, kEndOfFile = 9, kModifiableKeyChanged = 10,
-                  kInvalidFileName = 11, kFileNotFound = 12, kDiskFull = 18, kNotLoaded = 20,
-                  kKeyBufferTooShort = 21, kDataBufferTooShort = 22, kPageSizeError = 24,
-                  kCreateIoError = 25, kNumberOfKeys = 26, kInvalidKeyPosition = 27,
+constexpr int16_t kSuccess = 0, kInvalidOperation = 1, kIoError = 2, kFileNotOpen = 3, kKeyNotFound = 4,
+                  kDuplicateKey = 5, kInvalidKeyNumber = 6, kDifferentKeyNumber = 7, kInvalidPositioning = 8,
+                  kEndOfFile = 9, kModifiableKeyChanged = 10, kInvalidFileName = 11, kFileNotFound = 12,
+                  kDiskFull = 18, kNotLoaded = 20, kKeyBufferTooShort = 21, kDataBufferTooShort = 22,
+                  kPageSizeError = 24, kCreateIoError = 25, kNumberOfKeys = 26, kInvalidKeyPosition = 27,
                   kInvalidRecordLength = 28, kInvalidKeyLength = 29, kNotARecordManagerFile = 30,
-                  kInvalidKeyFlags = 45, kAccessDenied = 46, kFileLocked = 85;
+                  kInvalidRecordAddress = 43, kInvalidKeyFlags = 45, kAccessDenied = 46,
+                  kInvalidAlternateSequence = 48, kFileLocked = 85;
 }  // namespace recman_status
 
 // The caller's 128-byte position block of one open file.
@@ -42,9 +42,29 @@ class RecordManager {
   RecordManager& operator=(const RecordManager&) = delete;
 
   // One request. `data` and `key` are the caller's whole buffers with their
-  // real sizes; nothing is ever written past them.
-  int16_t call(uint16_t operation, PositionBlock& position, std::span<uint8_t> data,
-               std::span<uint8_t> key, int16_t key_number);
+  // real sizes; nothing is ever written past them, and a failing request
+  // changes neither buffer nor position.
+  //
+  // - Open: file name in `key` (NUL-terminated), mode in `key_number` (-2
+  //   read-only, others normal). 12 missing, 30/2 not ours or damaged, 46 no
+  //   access, 85 held by another program; reopening a block closes it first.
+  // - Create: definition in `data`, name in `key`; replaces the file.
+  //   22 short buffer, 24/26/27/28/29 bad values, 45 unsupported key flags,
+  //   48 collating block missing, 85 file open, 46 read-only, 18 disk full.
+  // - Gets: record into `data` (22 when shorter than the record), key value
+  //   back into `key` (cut to its size); searches use the first key-length
+  //   bytes of `key`. 4 not found (Get Equal), 9 no more, 6 bad key number,
+  //   8 Next/Previous without a position.
+  // - Insert/Update/Delete: 22 short data, 5 duplicate on a unique key,
+  //   10 key not modifiable, 8 no current record, 46 read-only, 18 disk full.
+  // - Get Position / Get Direct: 4-byte position in `data`; 43 no record there.
+  // - Step Next: physical order on from the current record (9 at the end).
+  // - Stat: definition with the record count (32 bits at offset 6).
+  // - Reset: closes every file. Stop: closes every file and unloads (20
+  //   from then on until load()). 3 unknown position block, 1 unknown
+  //   operation.
+  int16_t call(uint16_t operation, PositionBlock& position, std::span<uint8_t> data, std::span<uint8_t> key,
+               int16_t key_number);
 
   // After Stop every call returns 20 until the program loads it again.
   void load();

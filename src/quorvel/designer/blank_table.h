@@ -28,4 +28,16 @@ int find_by_id(const BlankTable& table, const records::BlankId& id);
 // Marks slot `blank_count` as the end of the table (length -1).
 void set_end_marker(BlankTable& table);
 
+// A new blank at (row, column) with the defaults of a fresh definition: empty
+// name, type "L", printed, not a key, keyboard origin, reference area zero.
+void init_new_blank(records::BlankRecord& blank, uint16_t row, uint16_t column);
+
+bool is_key_blank(const records::BlankRecord& blank);
+// Gives every key blank whose key_number is 0 the next number 1, 2, ... in
+// table order; numbers already assigned stay.
+void number_key_blanks(BlankTable& table);
+// The place of the key blank at `position` among the key blanks of the table
+// in table order, counting from 1; 0 when it is not a key blank.
+int key_ordinal(const BlankTable& table, int position);
+
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 // The copies database of the current form and the copy-menu commands.
 #include <cstdint>
+#include <vector>
 
 namespace qv {
 
@@ -8,7 +9,11 @@ struct Quorvel;
 struct BlankTable;
 
 void open_copies(Quorvel& q);                        // sets copy_state 1 on success, 0 on failure
+// 0 when the database was created; kCopiesNotCreated when the operator said
+// no or the values need more than the copy record; else the record manager's
+// status of the failed creation.
 int16_t create_copies_database(Quorvel& q, bool ask);
+constexpr int16_t kCopiesNotCreated = -1;
 int16_t load_default_copy(Quorvel& q);
 void save_copy(Quorvel& q);
 void add_copy(Quorvel& q);
@@ -25,5 +30,20 @@ int assign_data_offsets(BlankTable& table);
 // False when the layout could let one blank's value write into another's
 // bytes or outside the copy record (Use then refuses the form).
 bool check_layout_values(const BlankTable& table);
+
+constexpr int kMaxCopyKeys = 23;          // keys 1..23; key 0 is the stamp
+constexpr int kCopiesPageSize = 4096;
+
+// The record manager's file specification of a copies database for `table`,
+// whose offsets and key numbers assign_data_offsets has set: the file head,
+// key 0 (the stamp), one key per key blank, the "UPPER   " sequence.
+std::vector<uint8_t> copies_specification(const BlankTable& table);
+
+// True when the copy in the copy buffer matches the locate pattern: every
+// offset from 11 on whose pattern byte is not NUL holds that byte.
+bool match_pattern(const Quorvel& q);
+
+// The form's copy limit ("copies to keep"): 0 means none.
+long copy_limit(const Quorvel& q);
 
 }  // namespace qv

@@ -41,6 +41,8 @@ struct EntryState {
   bool display_only = false;
   bool auto_transfer = true;
   bool pattern_entry = false;
+  // The locate pattern of the last Wildcard: bytes 11 on, NUL where anything matches.
+  std::array<uint8_t, kCopyBufferSize> locate_pattern{};
   // Custom entry screen: entry positions 1..entry_count name blank slots.
   std::array<int16_t, 600> entry_order{};
   int16_t entry_count = 0;
@@ -49,6 +51,12 @@ struct EntryState {
   int16_t current_page = 0;
   int16_t view_top = 0;
   int16_t view_left = 0;
+  // Set by the custom entry screen while it runs: values are then drawn at
+  // the blanks' custom-screen places instead of the list screen's rows.
+  bool custom_screen_active = false;
+  // List screen: the blank shown on row 2 and the blank being edited.
+  int16_t list_first = 0;
+  int16_t list_current = 0;
 };
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 // Printer configuration, printer output and printing copies onto the form.
 #include <cstdint>
 
+#include "records/settings_block.h"
+
 namespace qv {
 
 struct Quorvel;
@@ -22,6 +24,9 @@ void set_left_margin(Quorvel& q);
 // Mode 1 formatted, 0 alignment: -1 nothing printed, 27 aborted, 0 done.
 int print_copy(Quorvel& q, int mode);
 void print_range(Quorvel& q);               // Type > Multiple (built later)
+// The printer half of the resident program's settings block: the printer
+// name, the 11 sequences (10 bytes each, ended by FEh), flag, margins, port.
+records::PrinterSettings printer_settings(const Quorvel& q);
 // Ends the print job on the printer ports (a pipe sink's command finishes).
 void end_print_job(Quorvel& q);
 

@@ -7,6 +7,13 @@ namespace qv {
 struct Quorvel;
 
 void form_file_names(Quorvel& q);   // layout, copies and page-mark names of the current form
-int16_t load_layout(Quorvel& q);    // the open layout database into the blank table
+// Opens the layout database with the blank table's slot 0 as data buffer;
+// layout_open tells whether it is open. Returns the record manager's status.
+int16_t open_layout(Quorvel& q);
+// Reads the open layout database into the blank table (at most 599 blanks,
+// the header dropped), numbers new key blanks, builds the custom screen's
+// entry order and closes the database. Returns 0 when the whole file (or the
+// first 599 blanks) was read, else the status of the read that failed.
+int16_t load_layout(Quorvel& q);
 
 }  // namespace qv

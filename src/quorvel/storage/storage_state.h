@@ -29,6 +29,7 @@ struct FileTable {
 
 struct FormIndexState {
   records::FormIndexRecord record;         // the index record buffer
+  records::FormIndexRecord update_record;  // FORM.UPD's record buffer while it is merged
   std::array<char, 9> current_form{};      // name of the form whose databases are open
   // Rebuilt by form_file_names() whenever a form becomes current.
   std::string layout_path;                 // data_dir + name + ".FEL"

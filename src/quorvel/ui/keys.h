@@ -27,9 +27,15 @@ int alt_letter_index(uint16_t code);        // 0-25, or -1 when not an Alt-lette
 uint16_t read_char(Quorvel& q, const IdleRoutine& idle = {});
 uint16_t read_key(Quorvel& q, const IdleRoutine& idle = {});
 uint16_t read_key_fresh(Quorvel& q, const IdleRoutine& idle = {});
+// read_char completed into one key code (an extended key as scan code x 256),
+// as the field editors and the message wait read keys.
+uint16_t read_whole_key(Quorvel& q, const IdleRoutine& idle = {});
 bool key_waiting(Quorvel& q);
 
 void alt_letter_to_menu(Quorvel& q);
+
+// Twelve pairs of NUL-terminated texts: a month name and its number ("JAN" "01").
+extern const char kMonthNumbers[12][7];
 
 // "Www Mmm dd, yyyy hh:mm:ss" (25 characters).
 std::string date_time_text(Quorvel& q);

@@ -28,6 +28,13 @@ using IdleRoutine = std::function<void()>;
 int menu_run(Quorvel& q, std::span<MenuEntry> table, const char* const* words,
              const char* const* help_lines, int start, int row, const IdleRoutine& idle = {});
 void menu_clear_area(Quorvel& q, int row);
+// Draws the menu that starts at `start` with its highlighted word's help line.
+void menu_draw(Quorvel& q, std::span<MenuEntry> table, const char* const* words,
+               const char* const* help_lines, int start, int row);
+// Reads keys in the menu on screen until an entry is chosen; Esc gives the
+// menu's boundary entry (start - 1).
+int menu_choose(Quorvel& q, std::span<MenuEntry> table, const char* const* words,
+                const char* const* help_lines, int start, int row, const IdleRoutine& idle = {});
 int menu_current(const Quorvel& q);
 
 }  // namespace qv

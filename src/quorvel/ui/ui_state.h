@@ -29,6 +29,8 @@ struct KeyboardState {
   // The caller's extra exit keys for the field editors, ended by kEndOfKeyList;
   // nullptr for none.
   const uint16_t* exit_keys = nullptr;
+  // read_char delivered the 0 of an extended key; the next byte is its scan code.
+  bool scan_code_pending = false;
 };
 
 struct MenuDriverState {

@@ -1,0 +1,64 @@
+#include "platform/machine/terminal_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+
+namespace platform {
+
+TerminalKeyboard::TerminalKeyboard(int in_fd, TtyFrontEnd& front_end)
+    : in_fd_(in_fd), front_end_(front_end), decoder_(front_end.erase_char()) {}
+
+bool TerminalKeyboard::key_waiting() {
+  if (!decoder_.has_key()) pump(0);
+  return decoder_.has_key();
+}
+
+uint16_t TerminalKeyboard::wait_key() {
+  while (!decoder_.has_key()) pump(decoder_timeout_ms());
+  return decoder_.pop_key();
+}
+
+uint64_t TerminalKeyboard::now_ms() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+int TerminalKeyboard::decoder_timeout_ms() const {
+  const uint64_t deadline = decoder_.deadline_ms();
+  if (deadline == 0) return -1;
+  const uint64_t now = now_ms();
+  return deadline > now ? static_cast<int>(deadline - now) : 0;
+}
+
+void TerminalKeyboard::pump(int timeout_ms) {
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {front_end_.signal_fd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms);
+  if (ready < 0 && errno != EINTR) {
+    // Standard input is unusable: nothing more can be typed.
+    front_end_.shut_down(128 + SIGHUP);
+  }
+  if (ready > 0 && (fds[1].revents & POLLIN)) front_end_.service_signals();
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_available();
+  decoder_.tick(now_ms());
+  if (!kitty_enabled_ && decoder_.kitty_supported()) {
+    front_end_.enable_kitty_keyboard();
+    kitty_enabled_ = true;
+  }
+}
+
+void TerminalKeyboard::read_available() {
+  uint8_t buffer[256];
+  const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+    // The terminal went away (end of file, I/O error): leave as on a hang-up.
+    front_end_.shut_down(128 + SIGHUP);
+  }
+  const uint64_t now = now_ms();
+  for (ssize_t i = 0; i < n; ++i) decoder_.feed(buffer[i], now);
+}
+
+}  // namespace platform

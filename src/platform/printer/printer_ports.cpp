@@ -1,1 +1,0 @@
-#include "platform/printer/printer_ports.h"

@@ -1,0 +1,279 @@
+#include "platform/recman/database_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/recman/record_manager.h"
+#include "platform/recman/schema.h"
+
+namespace platform::recman {
+
+namespace {
+
+using namespace recman_status;
+
+constexpr size_t kSqliteHeaderSize = 100;
+
+uint32_t big_endian(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+bool file_has_content(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// A quick look at the SQLite header before SQLite sees the file: anything
+// that is not an SQLite database, or one cut short, is refused here.
+bool plausible_sqlite_file(int fd, off_t file_size, bool has_wal) {
+  uint8_t h[kSqliteHeaderSize];
+  if (file_size < off_t(kSqliteHeaderSize) || ::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h)) return false;
+  if (std::memcmp(h, "SQLite format 3", 16) != 0) return false;
+  uint32_t page_size = (uint32_t(h[16]) << 8) | h[17];
+  if (page_size == 1) page_size = 65536;
+  if (page_size < 512 || page_size > 65536 || (page_size & (page_size - 1)) != 0) return false;
+  if (file_size % off_t(page_size) != 0) return false;
+  // Without a write-ahead log the file alone must hold every page its header counts.
+  bool size_valid = big_endian(h + 24) == big_endian(h + 92);
+  uint32_t pages = big_endian(h + 28);
+  if (!has_wal && size_valid && pages != 0 && file_size < off_t(pages) * off_t(page_size)) return false;
+  return true;
+}
+
+int16_t open_error(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kAccessDenied;
+    case EISDIR:
+      return kNotARecordManagerFile;
+    default:
+      return kIoError;
+  }
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+}  // namespace
+
+DatabaseFile::~DatabaseFile() {
+  for (KeyStatements& k : keys_) {
+    for (Statement* s : {&k.first, &k.last, &k.ge, &k.gt, &k.le, &k.after, &k.before}) s->finalize();
+  }
+  for (Statement* s : {&by_position, &step_after, &insert, &erase, &count}) s->finalize();
+  updates_.clear();
+  if (db_) sqlite3_close(db_);
+  // Only after SQLite has let go of the file: closing any descriptor of it
+  // drops the process's POSIX locks on it.
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+int16_t DatabaseFile::status_of(int rc) const {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return kSuccess;
+    case SQLITE_FULL:
+      return kDiskFull;
+    case SQLITE_READONLY:
+      return kAccessDenied;
+    case SQLITE_CONSTRAINT:
+      return kDuplicateKey;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return kFileLocked;
+    case SQLITE_IOERR: {
+      int err = db_ ? sqlite3_system_errno(db_) : 0;
+      return err == ENOSPC || err == EDQUOT || err == EFBIG ? kDiskFull : kIoError;
+    }
+    default:
+      return kIoError;
+  }
+}
+
+void DatabaseFile::keep_stepping(Statement& s) {
+  if (std::find(stepping_.begin(), stepping_.end(), &s) == stepping_.end()) stepping_.push_back(&s);
+}
+
+void DatabaseFile::settle() {
+  for (Statement* s : stepping_) s->reset();
+  stepping_.clear();
+}
+
+Statement* DatabaseFile::update_for(uint32_t changed) {
+  std::unique_ptr<Statement>& s = updates_[changed];
+  if (!s) {
+    s = std::make_unique<Statement>();
+    if (s->prepare(db_, sql_update(definition_, changed)) != SQLITE_OK) {
+      updates_.erase(changed);
+      return nullptr;
+    }
+  }
+  return s.get();
+}
+
+int16_t DatabaseFile::prepare_all() {
+  keys_ = std::vector<KeyStatements>(definition_.keys.size());
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    int k = static_cast<int>(i);
+    KeyStatements& ks = keys_[i];
+    const std::pair<Statement*, std::string> list[] = {
+        {&ks.first, sql_key_first(k)},  {&ks.last, sql_key_last(k)}, {&ks.ge, sql_key_ge(k)},
+        {&ks.gt, sql_key_gt(k)},        {&ks.le, sql_key_le(k)},     {&ks.after, sql_key_after(k)},
+        {&ks.before, sql_key_before(k)}};
+    for (const auto& [stmt, sql] : list) {
+      if (stmt->prepare(db_, sql) != SQLITE_OK) return kNotARecordManagerFile;
+    }
+  }
+  const std::pair<Statement*, std::string> list[] = {{&by_position, sql_by_position(definition_)},
+                                                     {&step_after, sql_step_after()},
+                                                     {&insert, sql_insert(definition_)},
+                                                     {&erase, sql_delete()},
+                                                     {&count, sql_count()}};
+  for (const auto& [stmt, sql] : list) {
+    if (stmt->prepare(db_, sql) != SQLITE_OK) return kNotARecordManagerFile;
+  }
+  return kSuccess;
+}
+
+int16_t DatabaseFile::open(const std::string& path, std::unique_ptr<DatabaseFile>& out) {
+  std::unique_ptr<DatabaseFile> f(new DatabaseFile);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return open_error(errno);
+  if (!S_ISREG(st.st_mode)) return kNotARecordManagerFile;
+  // The read-only attribute: no write permission for anyone (the owner may
+  // be a superuser who could write anyway).
+  f->read_only_ = (st.st_mode & 0222) == 0;
+  f->lock_fd_ = ::open(path.c_str(), (f->read_only_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (f->lock_fd_ < 0 && !f->read_only_ && (errno == EACCES || errno == EROFS)) {
+    f->read_only_ = true;
+    f->lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (f->lock_fd_ < 0) return open_error(errno);
+  if (::flock(f->lock_fd_, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kFileLocked : kIoError;
+  if (::fstat(f->lock_fd_, &st) != 0) return kIoError;
+  f->dev_ = st.st_dev;
+  f->ino_ = st.st_ino;
+  if (!plausible_sqlite_file(f->lock_fd_, st.st_size, file_has_content(path + "-wal")))
+    return kNotARecordManagerFile;
+
+  int flags = (f->read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &f->db_, flags, nullptr);
+  if (rc != SQLITE_OK) return kIoError;
+  sqlite3_extended_result_codes(f->db_, 1);
+  // One program per file (the lock above), so SQLite may keep its own lock
+  // for the whole session and needs no shared-memory index.
+  // A read-only descriptor cannot take SQLite's exclusive lock; such a file
+  // keeps SQLite's normal locking (and its shared-memory index).
+  const char* pragmas = f->read_only_ ? "PRAGMA synchronous=NORMAL;"
+                                      : "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL;";
+  if (exec(f->db_, pragmas) != SQLITE_OK) return kIoError;
+
+  Statement meta;
+  rc = meta.prepare(f->db_, "SELECT marker, format, definition FROM recman_file");
+  if (rc != SQLITE_OK) {
+    int primary = rc & 0xFF;
+    return primary == SQLITE_IOERR || primary == SQLITE_NOMEM ? kIoError : kNotARecordManagerFile;
+  }
+  rc = meta.step();
+  if (rc != SQLITE_ROW)
+    return rc == SQLITE_DONE || (rc & 0xFF) == SQLITE_CORRUPT ? kNotARecordManagerFile : f->status_of(rc);
+  const unsigned char* marker = sqlite3_column_text(meta.get(), 0);
+  if (!marker || std::strcmp(reinterpret_cast<const char*>(marker), kFileMarker) != 0 ||
+      meta.integer(1) != kFormatVersion)
+    return kNotARecordManagerFile;
+  std::span<const uint8_t> definition_bytes = meta.blob(2);
+  if (parse_file_definition(definition_bytes, f->definition_) != kSuccess ||
+      f->definition_.bytes.size() != definition_bytes.size())
+    return kNotARecordManagerFile;
+  meta.finalize();
+
+  if (int16_t status = f->prepare_all(); status != kSuccess) return status;
+  if (!f->read_only_) {
+    // Files we created are in write-ahead mode already; one changed by
+    // another tool goes back to it.
+    if (exec(f->db_, "PRAGMA journal_mode=WAL") != SQLITE_OK) return kIoError;
+  }
+  out = std::move(f);
+  return kSuccess;
+}
+
+int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def) {
+  // Hold the file being replaced, so no other program has it open meanwhile.
+  int old_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() {
+      if (fd >= 0) ::close(fd);
+    }
+  } old_guard{old_fd};
+  if (old_fd >= 0) {
+    struct stat st;
+    if (::fstat(old_fd, &st) != 0) return kCreateIoError;
+    if (!S_ISREG(st.st_mode)) return kCreateIoError;
+    if ((st.st_mode & 0222) == 0) return kAccessDenied;
+    if (::flock(old_fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kFileLocked : kCreateIoError;
+  }
+
+  // Build the new file beside the old one and put it in place by rename.
+  std::string temp = path + "-qvnew";
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((temp + suffix).c_str());
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(temp.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto fail = [&](int code) -> int16_t {
+    int err = db ? sqlite3_system_errno(db) : errno;
+    sqlite3_close(db);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((temp + suffix).c_str());
+    int primary = code & 0xFF;
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT || err == EFBIG) return kDiskFull;
+    if (primary == SQLITE_READONLY || err == EACCES || err == EROFS) return kAccessDenied;
+    return kCreateIoError;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  std::string setup = "PRAGMA page_size=" + std::to_string(kSqlitePageSize) +
+                      "; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA application_id=" +
+                      std::to_string(kApplicationId) + ";";
+  if ((rc = exec(db, setup.c_str())) != SQLITE_OK) return fail(rc);
+  std::string schema = "BEGIN;" + schema_sql(def);
+  if ((rc = exec(db, schema.c_str())) != SQLITE_OK) return fail(rc);
+  {
+    Statement meta;
+    if ((rc = meta.prepare(db,
+                           "INSERT INTO recman_file(marker, format, record_length, page_size, key_count,"
+                           " definition) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")) != SQLITE_OK)
+      return fail(rc);
+    sqlite3_bind_text(meta.get(), 1, kFileMarker, -1, SQLITE_STATIC);
+    meta.bind(2, int64_t{kFormatVersion});
+    meta.bind(3, int64_t{def.record_length});
+    meta.bind(4, int64_t{def.page_size});
+    meta.bind(5, int64_t(def.keys.size()));
+    meta.bind(6, std::span<const uint8_t>(def.bytes));
+    if ((rc = meta.step()) != SQLITE_DONE) return fail(rc);
+  }
+  if ((rc = exec(db, "COMMIT")) != SQLITE_OK) return fail(rc);
+  // Closing checkpoints the log into the file and removes it.
+  if ((rc = sqlite3_close(db)) != SQLITE_OK) {
+    db = nullptr;
+    return fail(rc);
+  }
+  db = nullptr;
+  // A stale log of the old file would be replayed into the new one.
+  ::unlink((path + "-wal").c_str());
+  ::unlink((path + "-shm").c_str());
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(SQLITE_CANTOPEN);
+  return kSuccess;
+}
+
+}  // namespace platform::recman

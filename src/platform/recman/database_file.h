@@ -1,0 +1,76 @@
+#pragma once
+// One open database file: the SQLite connection, the advisory lock that keeps
+// other programs out for as long as it is open, the definition and the
+// prepared statements. Shared by every position block that opened it.
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/recman/file_definition.h"
+#include "platform/recman/statement.h"
+
+namespace platform::recman {
+
+struct KeyStatements {
+  Statement first, last, ge, gt, le, after, before;
+};
+
+class DatabaseFile {
+ public:
+  // Opens the database at `path`: 0, or 12, 30, 2, 46, 85.
+  static int16_t open(const std::string& path, std::unique_ptr<DatabaseFile>& out);
+  // Builds a new database at `path` from a parsed definition, replacing
+  // any file of that name: 0, or 18, 25, 46, 85.
+  static int16_t create(const std::string& path, const FileDefinition& def);
+  ~DatabaseFile();
+  DatabaseFile(const DatabaseFile&) = delete;
+  DatabaseFile& operator=(const DatabaseFile&) = delete;
+
+  const FileDefinition& def() const { return definition_; }
+  bool read_only() const { return read_only_; }
+  bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
+  sqlite3* db() const { return db_; }
+
+  KeyStatements& key(int k) { return keys_[static_cast<size_t>(k)]; }
+  Statement by_position, step_after, insert, erase, count;
+  // The update that rewrites the keys in `changed` (bit K for key K); each
+  // set of changed keys gets its statement on first use. Null on failure.
+  Statement* update_for(uint32_t changed);
+
+  // A statement left stepping between calls (a cursor standing on its row).
+  void keep_stepping(Statement& s);
+  // Resets every statement left stepping: done before each write, so the
+  // write is its own transaction and cursors seek again afterwards.
+  void settle();
+
+  // Record count kept from the first Stat on; the lock makes this program
+  // the only writer.
+  std::optional<uint32_t> record_count;
+  int references = 0;
+
+  // Maps an SQLite result to a record manager status.
+  int16_t status_of(int rc) const;
+
+ private:
+  DatabaseFile() = default;
+  int16_t prepare_all();
+
+  sqlite3* db_ = nullptr;
+  int lock_fd_ = -1;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  bool read_only_ = false;
+  FileDefinition definition_;
+  std::vector<KeyStatements> keys_;
+  std::vector<Statement*> stepping_;
+  std::map<uint32_t, std::unique_ptr<Statement>> updates_;
+};
+
+}  // namespace platform::recman

@@ -1,0 +1,111 @@
+#pragma once
+// Helpers for the record manager's tests: a scratch directory, file
+// definitions built field by field, and a handle that issues requests.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dosfs/dosfs.h"
+#include "platform/recman/record_manager.h"
+
+namespace platform::recman_test {
+
+struct ScratchDir {
+  ScratchDir() {
+    char name[] = "/tmp/qv_recman_XXXXXX";
+    path = ::mkdtemp(name);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+struct KeyDef {
+  uint16_t position, length, flags;
+};
+
+constexpr uint16_t kDup = 1, kMod = 2, kAcs = 32;
+
+inline void put_word(std::vector<uint8_t>& b, size_t off, uint16_t v) {
+  b[off] = uint8_t(v);
+  b[off + 1] = uint8_t(v >> 8);
+}
+
+// A definition; an "UPPER" sequence block follows when any key asks for one.
+inline std::vector<uint8_t> make_definition(uint16_t record_length, std::vector<KeyDef> keys,
+                                            uint16_t page_size = 4096) {
+  std::vector<uint8_t> b(16 + 16 * keys.size());
+  put_word(b, 0, record_length);
+  put_word(b, 2, page_size);
+  put_word(b, 4, uint16_t(keys.size()));
+  bool acs = false;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    put_word(b, 16 + 16 * i, keys[i].position);
+    put_word(b, 18 + 16 * i, keys[i].length);
+    put_word(b, 20 + 16 * i, keys[i].flags);
+    acs = acs || (keys[i].flags & kAcs);
+  }
+  if (acs) {
+    b.push_back(0xAC);
+    for (char c : std::string("UPPER   ")) b.push_back(uint8_t(c));
+    for (int i = 0; i < 256; ++i) b.push_back(uint8_t(i >= 'a' && i <= 'z' ? i - 32 : i));
+  }
+  return b;
+}
+
+inline uint16_t word_of(const std::vector<uint8_t>& b, size_t off) {
+  return uint16_t(b[off] | b[off + 1] << 8);
+}
+inline uint32_t dword_of(const std::vector<uint8_t>& b, size_t off) {
+  return uint32_t(b[off]) | uint32_t(b[off + 1]) << 8 | uint32_t(b[off + 2]) << 16 |
+         uint32_t(b[off + 3]) << 24;
+}
+
+inline std::vector<uint8_t> name_buffer(const std::string& name, size_t size = 80) {
+  std::vector<uint8_t> k(size, 0);
+  std::memcpy(k.data(), name.data(), std::min(name.size(), size - 1));
+  return k;
+}
+
+// One open file as the program sees it: a position block, a data buffer and
+// a key buffer.
+struct Handle {
+  Handle(RecordManager& rm, size_t data_size = 4096) : rm(rm), data(data_size, 0), key(80, 0) {}
+  int16_t call(uint16_t op, int16_t key_number = 0) { return rm.call(op, pb, data, key, key_number); }
+  int16_t open(const std::string& name, int16_t mode = -1) {
+    key = name_buffer(name);
+    return call(recman_op::kOpen, mode);
+  }
+  int16_t close() { return call(recman_op::kClose); }
+  void set_key(const std::string& text) {
+    std::fill(key.begin(), key.end(), 0);
+    std::memcpy(key.data(), text.data(), std::min(text.size(), key.size()));
+  }
+  void set_record(const std::string& text) {
+    std::fill(data.begin(), data.end(), 0);
+    std::memcpy(data.data(), text.data(), std::min(text.size(), data.size()));
+  }
+  // The record's text up to its first NUL.
+  std::string text() const { return std::string(reinterpret_cast<const char*>(data.data())); }
+  int16_t get(uint16_t op, int16_t key_number, const std::string& search) {
+    set_key(search);
+    return call(op, key_number);
+  }
+  RecordManager& rm;
+  PositionBlock pb;
+  std::vector<uint8_t> data, key;
+};
+
+inline int16_t create_file(RecordManager& rm, const std::string& name, std::vector<uint8_t> def) {
+  PositionBlock pb;
+  std::vector<uint8_t> key = name_buffer(name);
+  def.resize(std::max<size_t>(def.size(), 4096), 0);
+  return rm.call(recman_op::kCreate, pb, def, key, 0);
+}
+
+}  // namespace platform::recman_test

@@ -1,0 +1,205 @@
+// The record manager facing files it did not expect: foreign or damaged
+// files, read-only files, files another program holds, a full disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/recman/full_disk_vfs.h"
+#include "platform/recman/recman_test_support.h"
+#include "platform/recman/record_manager.h"
+
+namespace platform {
+namespace {
+
+using namespace recman_test;
+namespace op = recman_op;
+namespace st = recman_status;
+
+constexpr uint16_t kLen = 200;
+
+class RecordManagerFilesTest : public ::testing::Test {
+ protected:
+  RecordManagerFilesTest() : fs(dir.path), rm(fs) {}
+
+  // A database of `count` records; key 0 is the record number.
+  void make(const std::string& name, int count) {
+    ASSERT_EQ(create_file(rm, name, make_definition(kLen, {{1, 8, kDup | kMod}})), st::kSuccess);
+    Handle h(rm);
+    ASSERT_EQ(h.open(name), st::kSuccess);
+    for (int i = 0; i < count; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%08d", i);
+      h.set_record(std::string(key) + " filler filler filler filler filler filler");
+      ASSERT_EQ(h.call(op::kInsert), st::kSuccess);
+    }
+    ASSERT_EQ(h.close(), st::kSuccess);
+  }
+  void write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.file(name), std::ios::binary) << bytes;
+  }
+  void sql(const std::string& name, const char* statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file(name).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+
+  ScratchDir dir;
+  DosFs fs;
+  RecordManager rm;
+};
+
+TEST_F(RecordManagerFilesTest, FilesThatAreNotOursAreRefused) {
+  write_file("TEXT.DAT", "This is a letter, not a database.\n");
+  write_file("EMPTY.DAT", "");
+  write_file("HEADER.DAT", std::string("SQLite format 3\0", 16) + std::string(200, 'x'));
+  sql("OTHER.DAT", "CREATE TABLE customers(name TEXT)");
+  make("MARKED.DAT", 3);
+  sql("MARKED.DAT", "UPDATE recman_file SET marker = 'someone else'");
+  make("NODEF.DAT", 3);
+  sql("NODEF.DAT", "UPDATE recman_file SET definition = x'00'");
+  make("NOTABLE.DAT", 3);
+  sql("NOTABLE.DAT", "DROP TABLE records");
+  std::filesystem::create_directory(dir.file("DIR.DAT"));
+  for (const char* name : {"TEXT.DAT", "EMPTY.DAT", "HEADER.DAT", "OTHER.DAT", "MARKED.DAT", "NODEF.DAT",
+                           "NOTABLE.DAT", "DIR.DAT"}) {
+    Handle h(rm);
+    EXPECT_EQ(h.open(name), st::kNotARecordManagerFile) << name;
+    EXPECT_EQ(h.call(op::kGetFirst), st::kFileNotOpen) << name;
+  }
+}
+
+// Damage of every kind gives 30 at Open or 2 later, never a crash, and the
+// file can be created again afterwards.
+TEST_F(RecordManagerFilesTest, DamagedFilesGiveStatusesNotCrashes) {
+  const std::pair<const char*, std::function<void(const std::string&)>> damages[] = {
+      {"cut in half",
+       [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }},
+      {"cut to one page", [](const std::string& p) { std::filesystem::resize_file(p, 4096); }},
+      {"cut mid-page", [](const std::string& p) { std::filesystem::resize_file(p, 4096 * 3 + 100); }},
+      {"garbage pages",
+       [](const std::string& p) {
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         for (int page = 1; page < 12; page += 2) {
+           f.seekp(page * 4096 + 37);
+           f << std::string(3000, char(0xA5 + page));
+         }
+       }},
+      {"header page zeroed",
+       [](const std::string& p) {
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(100);
+         f << std::string(3996, '\0');
+       }},
+  };
+  for (const auto& [what, damage] : damages) {
+    SCOPED_TRACE(what);
+    make("D.DAT", 200);
+    damage(dir.file("D.DAT"));
+    Handle h(rm);
+    int16_t s = h.open("D.DAT");
+    EXPECT_TRUE(s == st::kSuccess || s == st::kNotARecordManagerFile || s == st::kIoError) << s;
+    if (s == st::kSuccess) {
+      const std::set<int16_t> allowed{st::kSuccess, st::kEndOfFile, st::kIoError, st::kKeyNotFound};
+      int16_t r = h.call(op::kGetFirst);
+      for (int i = 0; i < 300 && r == st::kSuccess; ++i) r = h.call(op::kGetNext);
+      EXPECT_TRUE(allowed.count(r)) << r;
+      for (r = st::kSuccess; r == st::kSuccess;) r = h.call(op::kStepNext);
+      EXPECT_TRUE(allowed.count(r)) << r;
+      EXPECT_TRUE(allowed.count(h.get(op::kGetEqual, 0, "00000150"))) << r;
+      h.set_record("99999999");
+      r = h.call(op::kInsert);
+      EXPECT_TRUE(r == st::kSuccess || r == st::kIoError) << r;
+      EXPECT_EQ(h.close(), st::kSuccess);
+    }
+  }
+}
+
+TEST_F(RecordManagerFilesTest, ReadOnlyFilesOpenAndRefuseWrites) {
+  make("RO.DAT", 3);
+  ::chmod(dir.file("RO.DAT").c_str(), 0444);
+  Handle h(rm);
+  ASSERT_EQ(h.open("RO.DAT"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
+  EXPECT_EQ(h.call(op::kUpdate), st::kAccessDenied);
+  EXPECT_EQ(h.call(op::kDelete), st::kAccessDenied);
+  h.set_record("00000009");
+  EXPECT_EQ(h.call(op::kInsert), st::kAccessDenied);
+  ASSERT_EQ(h.call(op::kStat), st::kSuccess);
+  EXPECT_EQ(dword_of(h.data, 6), 3u);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_EQ(create_file(rm, "RO.DAT", make_definition(kLen, {{1, 8, 0}})), st::kAccessDenied);
+
+  // Opening in read-only mode does the same for a writable file.
+  make("RW.DAT", 1);
+  ASSERT_EQ(h.open("RW.DAT", -2), st::kSuccess);
+  ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
+  EXPECT_EQ(h.call(op::kDelete), st::kAccessDenied);
+}
+
+TEST_F(RecordManagerFilesTest, AFileIsHeldByOneProgramAtATime) {
+  make("HELD.DAT", 1);
+  Handle mine(rm);
+  ASSERT_EQ(mine.open("HELD.DAT"), st::kSuccess);
+  // A second program (another record manager) is kept out while it is open...
+  RecordManager second(fs);
+  Handle theirs(second);
+  EXPECT_EQ(theirs.open("HELD.DAT"), st::kFileLocked);
+  EXPECT_EQ(create_file(second, "HELD.DAT", make_definition(kLen, {{1, 8, 0}})), st::kFileLocked);
+  // ...while this program may open it again through another position block.
+  Handle again(rm);
+  EXPECT_EQ(again.open("HELD.DAT"), st::kSuccess);
+  ASSERT_EQ(mine.close(), st::kSuccess);
+  EXPECT_EQ(theirs.open("HELD.DAT"), st::kFileLocked);
+  ASSERT_EQ(again.close(), st::kSuccess);
+  EXPECT_EQ(theirs.open("HELD.DAT"), st::kSuccess);
+
+  // Any process holding the advisory lock counts.
+  make("OTHER.DAT", 1);
+  int fd = ::open(dir.file("OTHER.DAT").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(mine.open("OTHER.DAT"), st::kFileLocked);
+  ::close(fd);
+  EXPECT_EQ(mine.open("OTHER.DAT"), st::kSuccess);
+}
+
+TEST_F(RecordManagerFilesTest, AFullDiskGivesStatus18AndKeepsWhatWasWritten) {
+  make("FULL.DAT", 10);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child stands for a nearly full disk: no file may grow past 256 KB.
+    FullDiskVfs::install(256 * 1024);
+    RecordManager child_rm(fs);
+    Handle h(child_rm);
+    if (h.open("FULL.DAT") != st::kSuccess) ::_exit(100);
+    int16_t s = st::kSuccess;
+    for (int i = 0; i < 100000 && s == st::kSuccess; ++i) {
+      h.set_record("1" + std::to_string(i));
+      s = h.call(op::kInsert);
+    }
+    ::_exit(s);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), st::kDiskFull);
+  Handle h(rm);
+  ASSERT_EQ(h.open("FULL.DAT"), st::kSuccess);
+  ASSERT_EQ(h.get(op::kGetEqual, 0, "00000009"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kStat), st::kSuccess);
+  EXPECT_GT(dword_of(h.data, 6), 10u);
+}
+
+}  // namespace
+}  // namespace platform

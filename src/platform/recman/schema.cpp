@@ -1,0 +1,94 @@
+#include "platform/recman/schema.h"
+
+namespace platform::recman {
+
+namespace {
+
+std::string k(int key) { return "k" + std::to_string(key); }
+std::string s(int key) { return "s" + std::to_string(key); }
+std::string param(int n) { return "?" + std::to_string(n); }
+
+std::string key_select(int key) { return "SELECT pos, data, " + k(key) + ", " + s(key) + " FROM records "; }
+std::string ascending(int key) { return " ORDER BY " + k(key) + ", " + s(key); }
+std::string descending(int key) { return " ORDER BY " + k(key) + " DESC, " + s(key) + " DESC"; }
+
+// The next sequence number of the group of key bytes `p` on key `key`:
+// records whose key value changes, or new records, go to the end of the group.
+std::string next_sequence(int key, const std::string& p) {
+  return "ifnull((SELECT " + s(key) + " FROM records WHERE " + k(key) + " = " + p + " ORDER BY " + s(key) +
+         " DESC LIMIT 1), 0) + 1";
+}
+
+}  // namespace
+
+std::string schema_sql(const FileDefinition& def) {
+  std::string sql =
+      "CREATE TABLE recman_file(marker TEXT NOT NULL, format INTEGER NOT NULL, record_length INTEGER NOT "
+      "NULL,"
+      " page_size INTEGER NOT NULL, key_count INTEGER NOT NULL, definition BLOB NOT NULL);"
+      "CREATE TABLE records(pos INTEGER PRIMARY KEY, data BLOB NOT NULL";
+  for (size_t i = 0; i < def.keys.size(); ++i) {
+    int key = static_cast<int>(i);
+    sql += ", " + k(key) + " BLOB NOT NULL, " + s(key) + " INTEGER NOT NULL";
+  }
+  sql += ");";
+  // Unique keys keep sequence 0, so a unique index on (key, sequence) refuses
+  // a second record with the same key value.
+  for (size_t i = 0; i < def.keys.size(); ++i) {
+    int key = static_cast<int>(i);
+    sql += std::string("CREATE UNIQUE INDEX records_key") + std::to_string(key) + " ON records(" + k(key) +
+           ", " + s(key) + ");";
+  }
+  return sql;
+}
+
+std::string sql_key_first(int key) { return key_select(key) + ascending(key); }
+std::string sql_key_last(int key) { return key_select(key) + descending(key); }
+std::string sql_key_ge(int key) { return key_select(key) + "WHERE " + k(key) + " >= ?1" + ascending(key); }
+std::string sql_key_gt(int key) { return key_select(key) + "WHERE " + k(key) + " > ?1" + ascending(key); }
+std::string sql_key_le(int key) { return key_select(key) + "WHERE " + k(key) + " <= ?1" + descending(key); }
+std::string sql_key_after(int key) {
+  return key_select(key) + "WHERE (" + k(key) + ", " + s(key) + ") > (?1, ?2)" + ascending(key);
+}
+std::string sql_key_before(int key) {
+  return key_select(key) + "WHERE (" + k(key) + ", " + s(key) + ") < (?1, ?2)" + descending(key);
+}
+
+std::string sql_by_position(const FileDefinition& def) {
+  std::string sql = "SELECT pos, data";
+  for (size_t i = 0; i < def.keys.size(); ++i) sql += ", " + k(int(i)) + ", " + s(int(i));
+  return sql + " FROM records WHERE pos = ?1";
+}
+
+std::string sql_step_after() { return "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos"; }
+
+std::string sql_insert(const FileDefinition& def) {
+  std::string cols = "data", values = "?1", returning = "pos";
+  for (size_t i = 0; i < def.keys.size(); ++i) {
+    int key = static_cast<int>(i);
+    std::string p = param(2 + key);
+    cols += ", " + k(key) + ", " + s(key);
+    values += ", " + p + ", " + (def.keys[i].duplicates() ? next_sequence(key, p) : "0");
+    returning += ", " + s(key);
+  }
+  return "INSERT INTO records(" + cols + ") VALUES(" + values + ") RETURNING " + returning;
+}
+
+std::string sql_update(const FileDefinition& def, uint32_t changed) {
+  std::string sets = "data = ?1", returning;
+  for (size_t i = 0; i < def.keys.size(); ++i) {
+    int key = static_cast<int>(i);
+    if (changed & (1u << key)) {
+      std::string p = param(3 + key);
+      sets += ", " + k(key) + " = " + p;
+      if (def.keys[i].duplicates()) sets += ", " + s(key) + " = " + next_sequence(key, p);
+    }
+    returning += (i ? ", " : "") + s(key);
+  }
+  return "UPDATE records SET " + sets + " WHERE pos = ?2 RETURNING " + returning;
+}
+
+std::string sql_delete() { return "DELETE FROM records WHERE pos = ?1"; }
+std::string sql_count() { return "SELECT count(*) FROM records"; }
+
+}  // namespace platform::recman

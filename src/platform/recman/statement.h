@@ -1,0 +1,65 @@
+#pragma once
+// A prepared SQLite statement kept for the life of its file. `generation`
+// changes whenever the statement is reset, so a cursor that left it stepping
+// can tell whether it still stands on its row.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace platform::recman {
+
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement() { finalize(); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  int prepare(sqlite3* db, const std::string& sql) {
+    return sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+  }
+  void finalize() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+  void reset() {
+    sqlite3_reset(stmt_);
+    ++generation_;
+  }
+  uint64_t generation() const { return generation_; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+  void bind(int index, std::span<const uint8_t> blob) {
+    sqlite3_bind_blob(stmt_, index, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+  }
+  void bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+  int step() { return sqlite3_step(stmt_); }
+
+  std::span<const uint8_t> blob(int column) const {
+    const void* p = sqlite3_column_blob(stmt_, column);
+    int n = sqlite3_column_bytes(stmt_, column);
+    return {static_cast<const uint8_t*>(p), static_cast<size_t>(p ? n : 0)};
+  }
+  int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  uint64_t generation_ = 0;
+};
+
+// Resets a statement when the scope ends: for statements that never stay
+// stepping between calls.
+class StatementScope {
+ public:
+  explicit StatementScope(Statement& s) : s_(s) {}
+  ~StatementScope() { s_.reset(); }
+  StatementScope(const StatementScope&) = delete;
+  StatementScope& operator=(const StatementScope&) = delete;
+
+ private:
+  Statement& s_;
+};
+
+}  // namespace platform::recman

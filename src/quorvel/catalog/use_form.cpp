@@ -1,0 +1,84 @@
+// The Use command: choose a form, load its layout, page marks and
+// calculations, open its copies and draw the new copy.
+#include "quorvel/calc/calc.h"
+#include "quorvel/catalog/catalog.h"
+#include "quorvel/custom_screen/custom_screen.h"
+#include "quorvel/entry/copies.h"
+#include "quorvel/entry/entry.h"
+#include "quorvel/program.h"
+#include "quorvel/storage/db.h"
+#include "quorvel/storage/form_index.h"
+#include "quorvel/storage/layout_db.h"
+#include "quorvel/ui/keys.h"
+#include "quorvel/ui/messages.h"
+#include "quorvel/ui/screen.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMsgCannotAccessForm = 1;
+constexpr int kMsgLayoutOpenFailed = 13;
+// The status shown when the stored layout would let values overlap.
+constexpr int16_t kStatusDamagedLayout = 2;
+
+// Leaves nothing of the form in use: its layout and copies are closed and
+// the blank table emptied, so no later command works on a refused layout.
+void drop_form(Quorvel& q) {
+  db_close(q, q.index.layout_path);
+  db_close(q, q.index.copies_path);
+  q.shell.layout_open = false;
+  q.shell.copy_state = 0;
+  clear_table(q.blanks);
+  q.copy.clear();
+}
+
+bool load_form_layout(Quorvel& q) {
+  if (!q.shell.layout_open) {
+    if (int16_t st = open_layout(q); st != 0) {
+      show_message(q, kMsgLayoutOpenFailed, st);
+      drop_form(q);
+      return false;
+    }
+  }
+  if (int16_t st = load_layout(q); st != 0) {
+    show_message(q, kMsgLayoutOpenFailed, st);
+    drop_form(q);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void use_form(Quorvel& q) {
+  q.shell.start_menu = 1;
+  q.shell.pending_command = 1;
+
+  if (select_form(q, q.index.current_form.data(), kPurposeUse) != key::kEnter) return;
+  if (int16_t st = read_form(q, q.index.current_form_name()); st != 0) {
+    show_message(q, kMsgCannotAccessForm, st);
+    return;
+  }
+  q.shell.index_state = 2;
+
+  form_file_names(q);
+  if (!load_form_layout(q)) return;
+  load_page_marks(q);
+  load_calculations(q);
+  clear_bottom_line(q);
+
+  open_copies(q);
+  if (q.shell.copy_state == 0) return;
+  if (!check_layout_values(q.blanks)) {
+    show_message(q, kMsgLayoutOpenFailed, kStatusDamagedLayout);
+    drop_form(q);
+    return;
+  }
+
+  if (q.index.record.custom_screen() == 1 && q.entry.entry_count > 0) load_custom_screen(q);
+  q.entry.display_only = true;
+  run_entry(q);
+}
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+// Propagating a changed value: link resolution, duplicates, calculations.
+#include <algorithm>
+#include <cstring>
+
+#include "quorvel/calc/calc.h"
+#include "quorvel/entry/entry.h"
+#include "quorvel/links/links.h"
+#include "quorvel/program.h"
+
+namespace qv {
+
+namespace {
+
+template <typename Fn>
+void for_each_blank(Quorvel& q, Fn fn) {
+  for (int i = 0; i < kBlankSlots && q.blanks[i].length() != -1; ++i) fn(i, q.blanks[i]);
+}
+
+void recompute_calculations(Quorvel& q) {
+  for_each_blank(q, [&](int i, const records::BlankRecord& b) {
+    if (b.origin() != 'C') return;
+    run_calculation(q, i);
+    redraw_blank(q, i);
+  });
+}
+
+}  // namespace
+
+bool copy_duplicate(Quorvel& q, int blank) {
+  const records::BlankRecord& dup = q.blanks[blank];
+  const int source = find_by_id(q.blanks, dup.target_ref());
+  if (source < 0) return false;
+  const records::BlankRecord& src = q.blanks[source];
+  // Only as much as both blanks hold: a longer source must not run into the
+  // bytes of the blank after the duplicate, and the duplicate's text always
+  // ends within its own length.
+  const int n = std::max(0, std::min<int>(src.length(), dup.length()));
+  char* to = q.copy.value(dup.data_offset());
+  std::memmove(to, q.copy.value(src.data_offset()), static_cast<std::size_t>(n));
+  std::memset(to + n, 0, static_cast<std::size_t>(dup.length() - n + 1));
+  return true;
+}
+
+void refresh_dependents(Quorvel& q, int blank, bool number_accepted) {
+  const records::BlankRecord changed = q.blanks[blank];
+  const bool is_link = changed.origin() == 'L';
+  if (is_link) {
+    resolve_link(q, blank);
+    for_each_blank(q, [&](int i, const records::BlankRecord& b) {
+      if (b.origin() == 'P' && b.source_ref() == changed.blank_id()) redraw_blank(q, i);
+    });
+    redraw_blank(q, blank);
+  }
+
+  for_each_blank(q, [&](int i, const records::BlankRecord& b) {
+    if (b.origin() == 'D' && copy_duplicate(q, i)) redraw_blank(q, i);
+  });
+
+  const bool recompute_again = is_link || number_accepted;
+  if (q.entry.custom_screen_active) {
+    recompute_calculations(q);
+    if (recompute_again) recompute_calculations(q);
+  } else if (recompute_again) {
+    recompute_calculations(q);
+  }
+}
+
+}  // namespace qv

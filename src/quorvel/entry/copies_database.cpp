@@ -1,0 +1,131 @@
+// Opening and creating a form's copies database and loading its default copy.
+#include <cstdlib>
+#include <span>
+
+#include "quorvel/entry/copies.h"
+#include "quorvel/program.h"
+#include "quorvel/storage/db.h"
+#include "quorvel/ui/messages.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMsgCreateFailed = 4;
+constexpr int kMsgOpenFailed = 5;
+constexpr int kMsgAddFailed = 6;
+constexpr int kMsgNoDefaultCopy = 11;
+constexpr int kMsgEraseData = 83;
+constexpr int kMsgTooManyBlanks = 84;
+constexpr int kEraseDataColumn = 77;
+
+constexpr int16_t kStatusIoError = 2;
+constexpr int16_t kStatusFileNotFound = 12;
+constexpr int16_t kStatusBufferTooShort = 22;
+
+std::span<uint8_t> copy_span(Quorvel& q) { return {q.copy.bytes.data(), q.copy.bytes.size()}; }
+
+// A layout whose values were never given places (every data_offset 0) gets
+// them as creating the copies database gave them, so that a form supplied
+// without places does not put every value at the same bytes.
+void place_unplaced_values(Quorvel& q) {
+  bool any_placed = false;
+  for (int i = 0; i < kBlankSlots && q.blanks[i].length() != -1; ++i) {
+    if (q.blanks[i].data_offset() != 0) any_placed = true;
+  }
+  if (!any_placed) assign_data_offsets(q.blanks);
+}
+
+// Stat of the open copies database: 0 when its records are copy records, else
+// the status to show (the record manager's, or 22 / 2 for a record longer /
+// shorter than a copy).
+int16_t check_record_length(Quorvel& q) {
+  const std::string& path = q.index.copies_path;
+  int16_t st = db_stat(q, path);
+  if (st != 0) return st;
+  const int length = q.copy.bytes[0] | (q.copy.bytes[1] << 8);
+  if (length > kCopyRecordSize) return kStatusBufferTooShort;
+  if (length < kCopyRecordSize) return kStatusIoError;
+  return 0;
+}
+
+// Creates the missing database, opens it and inserts the empty default copy.
+// 0 on success; kCopiesNotCreated when creation failed (already reported).
+int16_t create_and_open(Quorvel& q) {
+  const std::string& path = q.index.copies_path;
+  if (create_copies_database(q, false) != 0) return kCopiesNotCreated;
+  int16_t st = db_open(q, path, copy_span(q), -1);
+  if (st != 0) return st;
+  q.copy.clear();
+  q.copy.set_stamp("DEFAULT");
+  st = db_insert(q, path);
+  if (st != 0) show_message(q, kMsgAddFailed, st);
+  return st;
+}
+
+}  // namespace
+
+long copy_limit(const Quorvel& q) {
+  const std::string text = q.index.record.copies_to_keep();
+  long limit = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    limit = limit * 10 + (c - '0');
+  }
+  return limit;
+}
+
+int16_t load_default_copy(Quorvel& q) {
+  int16_t st = db_get_equal(q, q.index.copies_path, 0, "DEFAULT");
+  if (st != 0) {
+    q.copy.clear();
+    show_message(q, kMsgNoDefaultCopy, st);
+  }
+  return st;
+}
+
+void open_copies(Quorvel& q) {
+  const std::string& path = q.index.copies_path;
+  if (q.shell.copy_state == 0) {
+    int16_t st = db_open(q, path, copy_span(q), -1);
+    if (st == kStatusFileNotFound) {
+      st = create_and_open(q);
+      if (st == kCopiesNotCreated) return;
+    } else if (st == 0) {
+      place_unplaced_values(q);
+    }
+    if (st == 0) st = check_record_length(q);
+    if (st != 0) {
+      show_message(q, kMsgOpenFailed, st);
+      db_close(q, path);
+      q.shell.copy_state = 0;
+      return;
+    }
+  }
+  q.shell.copy_state = 1;
+  if (load_default_copy(q) == 0) q.copy.bytes[0] = 0;
+}
+
+int16_t create_copies_database(Quorvel& q, bool ask) {
+  if (ask && !ask_yes_no(q, kMsgEraseData, kEraseDataColumn)) return kCopiesNotCreated;
+
+  for (int i = 0; i < q.blanks.blank_count; ++i) show_progress(q, i + 1, q.blanks.blank_count, 0);
+  const int record_length = assign_data_offsets(q.blanks);
+  if (record_length > kCopyRecordSize) {
+    show_message(q, kMsgTooManyBlanks);
+    return kCopiesNotCreated;
+  }
+  std::vector<uint8_t> spec = copies_specification(q.blanks);
+
+  // The file is replaced: it must not stay open under its old specification.
+  const std::string& path = q.index.copies_path;
+  if (q.shell.copy_state != 0) {
+    db_close(q, path);
+    q.shell.copy_state = 0;
+  }
+  int16_t st = db_create(q, path, spec);
+  if (st != 0) show_message(q, kMsgCreateFailed, st);
+  return st;
+}
+
+}  // namespace qv

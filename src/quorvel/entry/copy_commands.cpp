@@ -1,0 +1,106 @@
+// Save, Add and Erase of the copy menu.
+#include <cstdint>
+
+#include "quorvel/entry/copies.h"
+#include "quorvel/entry/entry.h"
+#include "quorvel/program.h"
+#include "quorvel/storage/db.h"
+#include "quorvel/ui/keys.h"
+#include "quorvel/ui/messages.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMsgAddFailed = 6;
+constexpr int kMsgReviseFailed = 8;
+constexpr int kMsgDeleteFailed = 9;
+constexpr int kMsgDatabaseUpdate = 45;
+constexpr int kMsgDeleteEntry = 70;
+constexpr int kDeleteEntryColumn = 26;
+constexpr std::size_t kStatRecordCount = 6;
+
+uint32_t stat_record_count(const Quorvel& q) {
+  const auto& b = q.copy.bytes;
+  return static_cast<uint32_t>(b[kStatRecordCount]) | (static_cast<uint32_t>(b[kStatRecordCount + 1]) << 8) |
+         (static_cast<uint32_t>(b[kStatRecordCount + 2]) << 16) |
+         (static_cast<uint32_t>(b[kStatRecordCount + 3]) << 24);
+}
+
+// After an insert: when the form keeps at most N copies and the file now holds
+// more than N of them besides the default copy, the copy just inserted goes.
+// True when it went.
+bool apply_copy_limit(Quorvel& q) {
+  const long limit = copy_limit(q);
+  if (limit < 1) return false;
+  const std::string& path = q.index.copies_path;
+  int16_t st = db_stat(q, path);
+  if (st != 0) {
+    show_message(q, kMsgDatabaseUpdate, st);
+    return false;
+  }
+  if (stat_record_count(q) <= static_cast<uint32_t>(limit) + 1) return false;
+  st = db_delete(q, path);
+  if (st != 0) show_message(q, kMsgDeleteFailed, st);
+  return st == 0;
+}
+
+// A new copy pre-filled with the defaults.
+void show_defaults_as_new_copy(Quorvel& q) {
+  if (load_default_copy(q) == 0) q.copy.bytes[0] = 0;
+  q.shell.copy_state = 1;
+}
+
+}  // namespace
+
+void save_copy(Quorvel& q) {
+  const std::string& path = q.index.copies_path;
+  if (!q.shell.defaults_mode) q.copy.set_stamp(date_stamp(q));
+
+  if (q.shell.copy_state == 2) {
+    int16_t st = db_update(q, path);
+    if (st != 0) {
+      show_message(q, kMsgReviseFailed, st);
+      return;
+    }
+  } else {
+    int16_t st = db_insert(q, path);
+    if (st != 0) {
+      show_message(q, kMsgAddFailed, st);
+      return;
+    }
+    if (apply_copy_limit(q)) {
+      show_defaults_as_new_copy(q);
+      return;
+    }
+  }
+
+  // Read the stored record back by its position: the copy on screen is then
+  // exactly what the file holds.
+  q.shell.copy_state = 2;
+  int16_t st = db_get_position(q, path);
+  if (st == 0) st = db_get_direct(q, path);
+  if (st != 0) show_defaults_as_new_copy(q);
+}
+
+void add_copy(Quorvel& q) {
+  q.shell.defaults_mode = false;
+  q.shell.locate_mode = false;
+  show_defaults_as_new_copy(q);
+  run_entry(q);
+}
+
+void erase_copy(Quorvel& q) {
+  if (q.shell.copy_state != 2) return;
+  if (!ask_yes_no(q, kMsgDeleteEntry, kDeleteEntryColumn)) return;
+  if (!q.shell.defaults_mode) {
+    int16_t st = db_delete(q, q.index.copies_path);
+    if (st != 0) {
+      show_message(q, kMsgDeleteFailed, st);
+      return;
+    }
+  }
+  add_copy(q);
+}
+
+}  // namespace qv

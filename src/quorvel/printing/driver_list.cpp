@@ -1,0 +1,57 @@
+#include "quorvel/printing/driver_list.h"
+
+#include "quorvel/printing/config_text.h"
+#include "quorvel/printing/printer_files.h"
+#include "quorvel/program.h"
+#include "quorvel/ui/messages.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMessageNoDriver = 33, kMessageNoDrivers = 71;
+constexpr std::size_t kNameLength = 8;
+
+std::vector<std::string> description_of(Quorvel& q, const DriverEntry& entry) {
+  std::vector<std::string> lines;
+  std::optional<std::string> text;
+  if (std::optional<std::string> file = driver_file_name(entry)) text = read_text_file(q, *file);
+  if (!text) {
+    show_message(q, kMessageNoDriver);
+    return lines;
+  }
+  for (const std::string& line : config_lines(*text)) {
+    if (lines.size() == kMaxDescriptionLines) break;
+    if (!line.empty() && line[0] == ';') lines.push_back(line.substr(1, kDescriptionWidth));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<std::string> driver_file_name(const DriverEntry& entry) {
+  if (entry.name.empty() || entry.name.find_first_of("/\\:") != std::string::npos) return std::nullopt;
+  return entry.name + ".DRV";
+}
+
+bool read_driver_list(Quorvel& q) {
+  q.print.drivers.clear();
+  std::optional<std::string> text = read_text_file(q, "list.ptr");
+  if (text) {
+    for (const std::string& line : config_lines(*text)) {
+      if (q.print.drivers.size() == kMaxDrivers) break;
+      if (line.empty() || line[0] == ' ') continue;
+      std::string name = line.substr(0, kNameLength);
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+      q.print.drivers.push_back(DriverEntry{name, {}});
+    }
+  }
+  if (q.print.drivers.empty()) {
+    show_message(q, kMessageNoDrivers);
+    return false;
+  }
+  for (DriverEntry& entry : q.print.drivers) entry.description = description_of(q, entry);
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "quorvel/printing/printing.h"
+#include "quorvel/printing/test_sequences.h"
+#include "tests/harness/harness.h"
+
+namespace qv {
+namespace {
+
+// Sequences as single letters, so streams read easily: R reset, I init,
+// 6 / C line spacing, P / S pitch, ^ reverse line feed.
+using printing_test::set_sequence;
+
+struct PrintCopyTest : ::testing::Test {
+  harness::Session s;
+  Quorvel& q = s.program();
+  int next_offset = 12;
+
+  void SetUp() override {
+    set_sequence(q.printer, seq::kReset, "R");
+    set_sequence(q.printer, seq::kInit, "I");
+    set_sequence(q.printer, seq::kNormalSpacing, "6");
+    set_sequence(q.printer, seq::kCompressedSpacing, "C");
+    set_sequence(q.printer, seq::kNormalPitch, "P");
+    set_sequence(q.printer, seq::kCompressedPitch, "S");
+    set_sequence(q.printer, seq::kReverseLineFeed, "^");
+    q.index.record.set_line_spacing('N');
+    q.index.record.set_char_spacing('N');
+    q.index.record.set_feed_type('H');
+    clear_table(q.blanks);
+  }
+  void add_blank(uint16_t row, uint16_t column, int16_t length, char type, std::string_view value = "",
+                 char print = 'Y') {
+    records::BlankRecord& b = q.blanks[q.blanks.blank_count];
+    init_new_blank(b, row, column);
+    b.set_length(length);
+    b.set_type(static_cast<uint8_t>(type));
+    b.set_print_flag(static_cast<uint8_t>(print));
+    b.set_data_offset(static_cast<uint16_t>(next_offset));
+    std::memcpy(q.copy.value(static_cast<uint16_t>(next_offset)), value.data(), value.size());
+    next_offset += length + 1;
+    ++q.blanks.blank_count;
+    set_end_marker(q.blanks);
+  }
+  // Prints the copy; the bytes after the switch-on and spacing sequences.
+  std::string print(int mode = 1, int expected_result = 0) {
+    int result = -2;
+    EXPECT_TRUE(s.call([&] { result = print_copy(q, mode); }));
+    EXPECT_EQ(result, expected_result);
+    std::string out = s.printer_output(0);
+    const std::string prelude = "RI6P6P";
+    EXPECT_EQ(out.substr(0, prelude.size()), prelude);
+    return out.substr(std::min(prelude.size(), out.size()));
+  }
+};
+
+TEST_F(PrintCopyTest, TheLeftMarginComesBeforeTheFirstLineAsBeforeEveryLaterOne) {
+  q.printer.left_margin = 5;
+  add_blank(1, 1, 3, 'L', "ab");
+  add_blank(1, 6, 2, 'L', "cd");
+  add_blank(3, 3, 2, 'L', "ef");
+  EXPECT_EQ(print(), "     ab   cd\r\n\r\n       ef\r\n\f");
+}
+
+TEST_F(PrintCopyTest, TheTopMarginFeedsForwardOrBackBeforeTheFirstLine) {
+  add_blank(2, 2, 1, 'L', "x");
+  q.printer.top_margin = -2;
+  EXPECT_EQ(print(), "^^\r\n x\r\n\f");
+  s.printer_output(0).clear();
+  q.printer.top_margin = 2;
+  EXPECT_EQ(print(), "\r\n\r\n\r\n x\r\n\f");
+}
+
+TEST_F(PrintCopyTest, ValuesAreJustifiedByType) {
+  struct Case {
+    char type;
+    int16_t length;
+    const char* value;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {'R', 6, "42", "    42"}, {'N', 6, "42", "    42"}, {'C', 6, "42", "  42"},
+      {'C', 6, "abc", "  abc"}, {'L', 6, "42", "42    "}, {'T', 8, "09:30 AM", "09:30 AM"},
+      {'R', 3, "", "   "},      {'L', 2, "toolong", "to"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    s.printer_output(0).clear();
+    next_offset = 12;
+    q.copy.clear();
+    add_blank(1, 1, c.length, c.type, c.value);
+    EXPECT_EQ(print(), std::string(c.printed) + "\r\n\f") << c.type << " " << c.value;
+  }
+}
+
+TEST_F(PrintCopyTest, DatesPrintMonthDayYear) {
+  add_blank(1, 1, 8, 'D', "88/02/29");
+  add_blank(1, 10, 8, 'D', "");
+  add_blank(1, 20, 8, 'D', "88/02");
+  EXPECT_EQ(print(), "02/29/88 " "        " "  " "02      " "\r\n\f");
+}
+
+TEST_F(PrintCopyTest, AlignmentFillsEveryPrintedBlankWithX) {
+  add_blank(1, 1, 3, 'R', "42");
+  add_blank(1, 5, 4, 'L', "hidden", 'N');
+  add_blank(0xFFFF, 1, 4, 'L', "unplaced");
+  add_blank(2, 2, 8, 'D', "88/02/29");
+  EXPECT_EQ(print(0), "XXX\r\n XXXXXXXX\r\n\f");
+}
+
+TEST_F(PrintCopyTest, TheEndOfAContinuousFormIsReachedByLineFeeds) {
+  struct Case {
+    char spacing;
+    uint16_t form_length;
+    int feeds;  // CR LF after the last blank, on line 1
+  };
+  const Case cases[] = {{'N', 0, 66}, {'C', 0, 264}, {'N', 20, 19}, {'C', 1, 0}};
+  for (const Case& c : cases) {
+    SetUp();
+    s.printer_output(0).clear();
+    q.index.record.set_feed_type('C');
+    q.index.record.set_line_spacing(static_cast<uint8_t>(c.spacing));
+    q.index.record.set_form_length(c.form_length);
+    q.blanks.blank_count = 0;
+    add_blank(1, 1, 1, 'L', "a");
+    int result = -2;
+    ASSERT_TRUE(s.call([&] { result = print_copy(q, 1); }));
+    std::string expected = c.spacing == 'C' ? "RIC" "P" "C" "P" "a" : "RI6P6Pa";
+    for (int i = 0; i < c.feeds; ++i) expected += "\r\n";
+    EXPECT_EQ(s.printer_output(0), expected) << c.spacing << " " << c.form_length;
+  }
+}
+
+TEST_F(PrintCopyTest, HandFedAndSheetFedFormsEndWithAFormFeed) {
+  add_blank(1, 1, 1, 'L', "a");
+  EXPECT_EQ(print(), "a\r\n\f");
+  s.printer_output(0).clear();
+  q.index.record.set_feed_type('S');
+  q.index.record.set_char_spacing('C');
+  int result = -2;
+  ASSERT_TRUE(s.call([&] { result = print_copy(q, 1); }));
+  EXPECT_EQ(s.printer_output(0), "RI6S6Sa\r\n\f");
+}
+
+TEST_F(PrintCopyTest, EscEndsTheCopyWhereItIsWithoutAFormFeed) {
+  add_blank(1, 1, 1, 'L', "a");
+  add_blank(2, 1, 1, 'L', "b");
+  s.ahead("Esc");
+  EXPECT_EQ(print(1, 27), "");
+  EXPECT_TRUE(q.print.printer_on);
+}
+
+TEST_F(PrintCopyTest, OtherKeysTypedDuringPrintingAreReadAndIgnored) {
+  add_blank(1, 1, 1, 'L', "a");
+  s.ahead("x F1");
+  EXPECT_EQ(print(), "a\r\n\f");
+}
+
+TEST_F(PrintCopyTest, APrinterThatIsNotReadyPrintsNothing) {
+  add_blank(1, 1, 1, 'L', "a");
+  s.printers().set_status(0, 0);
+  int result = -2;
+  s.keys("Enter");
+  ASSERT_TRUE(s.call([&] { result = print_copy(q, 1); }));
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(s.printer_output(0), "");
+  EXPECT_FALSE(q.print.printer_on);
+  EXPECT_EQ(s.row(21).substr(65, 13), " PRINTER OFF ");
+}
+
+TEST_F(PrintCopyTest, ThePortNumberSelectsTheOutput) {
+  add_blank(1, 1, 1, 'L', "a");
+  q.printer.port = 2;
+  ASSERT_TRUE(s.call([&] { print_copy(q, 1); }));
+  EXPECT_EQ(s.printer_output(0), "");
+  EXPECT_EQ(s.printer_output(1), "RI6P6Pa\r\n\f");
+  for (int16_t first_port : {0, -3, 1}) {
+    s.printer_output(0).clear();
+    q.printer.port = first_port;
+    ASSERT_TRUE(s.call([&] { print_copy(q, 1); }));
+    EXPECT_EQ(s.printer_output(0), "RI6P6Pa\r\n\f") << first_port;
+  }
+}
+
+}  // namespace
+}  // namespace qv

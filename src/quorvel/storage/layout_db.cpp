@@ -1,0 +1,65 @@
+// The per-form file names and loading the layout database into the blank
+// table.
+#include "quorvel/storage/layout_db.h"
+
+#include "quorvel/program.h"
+#include "quorvel/storage/db.h"
+#include "quorvel/ui/messages.h"
+
+namespace qv {
+
+namespace {
+
+std::span<uint8_t> slot_buffer(Quorvel& q, int i) { return q.blanks[i].bytes; }
+
+// Enters a blank placed on the custom screen into the entry order.
+void enter_custom_blank(Quorvel& q, int slot) {
+  const int16_t position = q.blanks[slot].entry_position();
+  if (position < 0 || static_cast<std::size_t>(position) >= q.entry.entry_order.size()) return;
+  q.entry.entry_order[static_cast<std::size_t>(position)] = static_cast<int16_t>(slot);
+  ++q.entry.entry_count;
+}
+
+}  // namespace
+
+void form_file_names(Quorvel& q) {
+  const std::string base = q.shell.data_dir + q.index.current_form_name();
+  q.index.layout_path = base + ".FEL";
+  q.index.copies_path = base + ".FE";
+  q.index.pagemark_path = base + ".FEP";
+}
+
+int16_t open_layout(Quorvel& q) {
+  int16_t st = db_open(q, q.index.layout_path, slot_buffer(q, 0), -1);
+  q.shell.layout_open = st == 0;
+  return st;
+}
+
+int16_t load_layout(Quorvel& q) {
+  const std::string& path = q.index.layout_path;
+  BlankTable& table = q.blanks;
+  q.entry.entry_order.fill(0);
+  q.entry.entry_count = 0;
+
+  db_set_buffer(q, path, slot_buffer(q, 0));
+  int16_t st = db_get_first(q, path, 0);
+  if (st == 0 && table[0].is_layout_header()) st = db_get_next(q, path);
+
+  int count = 0;
+  while (st == 0 && count < kMaxBlanks) {
+    if (table[count].on_custom_screen() != 0) enter_custom_blank(q, count);
+    show_progress(q, count, 0, 0);
+    st = db_get_next(q, path, slot_buffer(q, count + 1));
+    ++count;
+  }
+  table.blank_count = static_cast<int16_t>(count);
+  set_end_marker(table);
+  number_key_blanks(table);
+
+  db_close(q, path);
+  q.shell.layout_open = false;
+  const bool complete = st == 0 || st == platform::recman_status::kEndOfFile;
+  return complete ? 0 : st;
+}
+
+}  // namespace qv

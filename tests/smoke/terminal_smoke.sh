@@ -1,0 +1,102 @@
+#!/bin/sh
+# Starts quorvel in an 80 x 25 tmux window, goes from the title screen to the
+# main menu, quits, and checks that the terminal is as it was before: normal
+# screen, cursor visible, the same stty settings.
+# Usage: terminal_smoke.sh PATH_TO_QUORVEL   (exit 77: skipped, no tmux)
+set -u
+
+binary=${1:?usage: terminal_smoke.sh PATH_TO_QUORVEL}
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+[ -x "$binary" ] || { echo "no program at $binary"; exit 1; }
+
+base=${QV_BINARY_DIR:-${TMPDIR:-/tmp}}/smoke
+mkdir -p "$base"
+work=$(mktemp -d "$base/run.XXXXXX")
+# A tmux server of our own (its socket lives in tmux's directory: short path).
+server="quorvel-smoke-$$"
+session=quorvel_smoke
+tmux_() { tmux -L "$server" "$@"; }
+cleanup() {
+  tmux_ kill-server >/dev/null 2>&1
+  [ "${keep:-0}" = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAILED: $*"
+  echo "---- screen ----"
+  tmux_ capture-pane -p -t "$session" 2>/dev/null
+  echo "----------------"
+  keep=1
+  echo "files kept in $work"
+  exit 1
+}
+
+# The pane's rows, numbered from 0 as on the program's screen.
+screen() { tmux_ capture-pane -p -t "$session"; }
+row() { screen | sed -n "$(($1 + 1))p"; }
+
+# wait_for SECONDS DESCRIPTION COMMAND...: polls until COMMAND succeeds.
+wait_for() {
+  limit=$1; what=$2; shift 2
+  tries=$((limit * 10))
+  while [ "$tries" -gt 0 ]; do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  fail "timed out waiting for $what"
+}
+screen_has() { screen | grep -qF -- "$1"; }
+rows_have() { # rows_have FIRST LAST TEXT
+  screen | sed -n "$(($1 + 1)),$(($2 + 1))p" | grep -qF -- "$3"
+}
+is_file() { [ -s "$1" ]; }
+
+cat > "$work/tmux.conf" <<CONF
+set -g status off
+set -g default-terminal screen
+CONF
+
+# A working directory has a printer configuration (a plain printer); without
+# one the program would first report the missing driver.
+mkdir -p "$work/data"
+printf '10\n\n32\n8\n\n\n\n\n\n\n\nN\n0\n0\n1\n' > "$work/data/DEFAULT.PTR"
+
+# The program runs between two snapshots of the terminal settings.
+cat > "$work/run.sh" <<RUN
+#!/bin/sh
+cd "$work/data" || exit 1
+stty -g > "$work/stty.before"
+"$binary"
+echo \$? > "$work/status"
+stty -g > "$work/stty.after"
+printf 'SMOKE-DONE\n'
+exec sleep 600
+RUN
+chmod +x "$work/run.sh"
+mkdir -p "$work/data"
+
+tmux_ -f "$work/tmux.conf" new-session -d -s "$session" -x 80 -y 25 "$work/run.sh" \
+  || fail "tmux could not start"
+size=$(tmux_ display -p -t "$session" '#{pane_width}x#{pane_height}')
+[ "$size" = "80x25" ] || fail "pane is $size, not 80x25"
+
+wait_for 20 "the title screen" screen_has "Press any key"
+tmux_ send-keys -t "$session" Space
+wait_for 20 "the main menu" rows_have 22 24 "Use"
+rows_have 24 24 "Select one of the displayed forms to process" \
+  || fail "help line of the main menu missing on row 24"
+
+tmux_ send-keys -t "$session" q
+wait_for 10 "the quit question" screen_has "Exit to DOS (Y/N)?"
+tmux_ send-keys -t "$session" y
+wait_for 20 "the program to end" is_file "$work/stty.after"
+wait_for 5 "the shell line after the program" screen_has "SMOKE-DONE"
+
+echo "program ended with status $(cat "$work/status")"
+[ "$(tmux_ display -p -t "$session" '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+[ "$(tmux_ display -p -t "$session" '#{cursor_flag}')" = 1 ] || fail "cursor still hidden"
+cmp -s "$work/stty.before" "$work/stty.after" \
+  || fail "terminal settings changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
+echo "smoke test passed"

@@ -1,0 +1,136 @@
+#include "qvdb.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/recman/record_manager.h"
+
+namespace qvdb {
+
+namespace {
+
+using platform::PositionBlock;
+using platform::RecordManager;
+namespace op = platform::recman_op;
+namespace st = platform::recman_status;
+
+unsigned word(const std::vector<uint8_t>& b, size_t off) { return unsigned(b[off] | b[off + 1] << 8); }
+
+std::string hex(unsigned value, int width) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*X", width, value);
+  return buf;
+}
+
+std::string flag_words(unsigned flags) {
+  std::string words = flags & 1 ? "duplicates" : "unique";
+  if (flags & 2) words += ", modifiable";
+  if (flags & 4) words += ", binary";
+  if (flags & 32) words += ", alternate sequence";
+  return words;
+}
+
+struct OpenFile {
+  OpenFile(RecordManager& rm, const std::string& name) : rm(rm), data(4096), key(256) {
+    std::vector<uint8_t> file_name(name.begin(), name.end());
+    file_name.push_back(0);
+    status = rm.call(op::kOpen, block, data, file_name, 0);
+  }
+  ~OpenFile() {
+    if (status == st::kSuccess) rm.call(op::kClose, block, data, key, 0);
+  }
+  int call(uint16_t operation, int key_number) {
+    return rm.call(operation, block, data, key, int16_t(key_number));
+  }
+  RecordManager& rm;
+  PositionBlock block;
+  std::vector<uint8_t> data, key;
+  int status;
+};
+
+}  // namespace
+
+std::string status_text(int status) {
+  switch (status) {
+    case st::kFileNotFound:
+      return "file not found";
+    case st::kNotARecordManagerFile:
+      return "not a record manager file";
+    case st::kIoError:
+      return "damaged file or I/O error";
+    case st::kFileLocked:
+      return "file in use by another program";
+    case st::kAccessDenied:
+      return "access denied";
+    case st::kInvalidKeyNumber:
+      return "no such key";
+    case st::kDataBufferTooShort:
+      return "record too long";
+    default:
+      return "record manager status";
+  }
+}
+
+void hex_dump(const unsigned char* data, size_t size, std::ostream& out) {
+  for (size_t line = 0; line < size; line += 16) {
+    out << hex(unsigned(line), 4) << " ";
+    std::string text;
+    for (size_t i = line; i < line + 16; ++i) {
+      if (i == line + 8) out << " ";
+      if (i < size) {
+        out << " " << hex(data[i], 2);
+        text += data[i] >= 0x20 && data[i] < 0x7F ? char(data[i]) : '.';
+      } else {
+        out << "   ";
+      }
+    }
+    out << "  " << text << "\n";
+  }
+}
+
+int stat_file(RecordManager& rm, const std::string& name, std::ostream& out) {
+  OpenFile f(rm, name);
+  if (f.status != st::kSuccess) return f.status;
+  if (int s = f.call(op::kStat, 0); s != st::kSuccess) return s;
+  const std::vector<uint8_t>& d = f.data;
+  unsigned keys = word(d, 4);
+  unsigned long count = d[6] | d[7] << 8 | d[8] << 16 | (unsigned long)d[9] << 24;
+  out << "File: " << name << "\n"
+      << "Record length: " << word(d, 0) << "\n"
+      << "Page size: " << word(d, 2) << "\n"
+      << "Records: " << count << "\n"
+      << "Keys: " << keys << "\n";
+  bool alternate = false;
+  for (unsigned k = 0; k < keys; ++k) {
+    size_t off = 16 + 16 * k;
+    unsigned flags = word(d, off + 4);
+    alternate = alternate || (flags & 32);
+    out << "  key " << k << ": position " << word(d, off) << ", length " << word(d, off + 2) << ", flags "
+        << hex(flags, 4) << "h (" << flag_words(flags) << ")\n";
+  }
+  if (alternate) {
+    size_t off = 16 + 16 * keys + 1;
+    out << "Alternate sequence: " << std::string(d.begin() + long(off), d.begin() + long(off) + 8) << "\n";
+  }
+  return st::kSuccess;
+}
+
+int dump_file(RecordManager& rm, const std::string& name, int key, std::ostream& out) {
+  OpenFile f(rm, name);
+  if (f.status != st::kSuccess) return f.status;
+  if (int s = f.call(op::kStat, 0); s != st::kSuccess) return s;
+  size_t length = word(f.data, 0);
+  int s = f.call(op::kGetFirst, key);
+  for (long n = 1; s == st::kSuccess; ++n) {
+    std::vector<uint8_t> record(f.data.begin(), f.data.begin() + long(length));
+    unsigned long position = 0;
+    if (f.call(op::kGetPosition, key) == st::kSuccess)
+      position = f.data[0] | f.data[1] << 8 | f.data[2] << 16 | (unsigned long)f.data[3] << 24;
+    out << "Record " << n << " (position " << position << ")\n";
+    hex_dump(record.data(), record.size(), out);
+    s = f.call(op::kGetNext, key);
+  }
+  return s == st::kEndOfFile ? st::kSuccess : s;
+}
+
+}  // namespace qvdb

@@ -1,0 +1,340 @@
+// Building a form's files from its description, and reading them back.
+#include "tools/qvform/form_files.h"
+
+#include <algorithm>
+#include <map>
+
+#include "quorvel/designer/blank_table.h"
+#include "quorvel/entry/copies.h"
+#include "quorvel/entry/entry_state.h"
+#include "quorvel/storage/form_index.h"
+#include "records/layout_header.h"
+#include "tools/qvform/rec_file.h"
+
+namespace formtext {
+
+namespace {
+
+using records::BlankRecord;
+using records::FormIndexRecord;
+
+constexpr int16_t kEndOfFile = platform::recman_status::kEndOfFile;
+constexpr int16_t kFileNotFound = platform::recman_status::kFileNotFound;
+constexpr int16_t kKeyNotFound = platform::recman_status::kKeyNotFound;
+
+std::string status_text(int16_t st) { return " (record manager status " + std::to_string(st) + ")"; }
+
+void put_u16(std::vector<uint8_t>& s, std::size_t off, int v) {
+  s[off] = static_cast<uint8_t>(v & 0xFF);
+  s[off + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+// A file specification with keys given as {position, length, flags}.
+std::vector<uint8_t> specification(int record_length, int page_size, std::initializer_list<std::array<int, 3>> keys) {
+  std::vector<uint8_t> s(16 + 16 * keys.size(), 0);
+  put_u16(s, 0, record_length);
+  put_u16(s, 2, page_size);
+  put_u16(s, 4, static_cast<int>(keys.size()));
+  std::size_t off = 16;
+  for (const auto& k : keys) {
+    put_u16(s, off, k[0]);
+    put_u16(s, off + 2, k[1]);
+    put_u16(s, off + 4, k[2]);
+    off += 16;
+  }
+  return s;
+}
+
+std::vector<uint8_t> index_specification() { return specification(70, 2048, {{1, 9, 0}, {52, 6, 3}}); }
+std::vector<uint8_t> layout_specification() { return specification(90, 2048, {{13, 5, 3}, {18, 41, 3}}); }
+
+struct Layout {
+  bool has_header = false;
+  records::LayoutHeader header;
+  std::vector<BlankRecord> blanks;
+};
+
+// NAME.FEL in key order; the status of the failure, 0 when read.
+int16_t read_layout(platform::RecordManager& rm, const std::string& path, Layout& out) {
+  BlankRecord rec;
+  RecFile fel(rm, path);
+  int16_t st = fel.open(rec.bytes);
+  if (st != 0) return st;
+  for (st = fel.get_first(0); st == 0; st = fel.get_next()) {
+    if (rec.is_layout_header()) {
+      out.has_header = true;
+      std::copy(rec.bytes.begin(), rec.bytes.end(), out.header.bytes.begin());
+    } else {
+      out.blanks.push_back(rec);
+    }
+  }
+  return st == kEndOfFile ? fel.close() : st;
+}
+
+struct CopiesState {
+  int16_t open_status = kFileNotFound;
+  uint32_t copies = 0;              // records besides the default copy
+  bool default_has_values = false;  // the default copy pre-fills something
+};
+
+CopiesState inspect_copies(platform::RecordManager& rm, const std::string& path) {
+  CopiesState out;
+  std::vector<uint8_t> buffer(qv::kCopyBufferSize, 0);
+  RecFile fe(rm, path);
+  out.open_status = fe.open(buffer);
+  if (out.open_status != 0) return out;
+  if (int16_t st = fe.stat(); st != 0) {
+    out.open_status = st;
+    return out;
+  }
+  const uint32_t records = buffer[6] | (buffer[7] << 8) | (buffer[8] << 16) | (static_cast<uint32_t>(buffer[9]) << 24);
+  std::fill(buffer.begin(), buffer.end(), 0);
+  bool has_default = fe.get_equal(0, "DEFAULT") == 0;
+  out.copies = records - (has_default && records > 0 ? 1 : 0);
+  out.default_has_values =
+      has_default && std::any_of(buffer.begin() + qv::kFirstValueOffset, buffer.begin() + qv::kCopyRecordSize,
+                                 [](uint8_t b) { return b != 0; });
+  return out;
+}
+
+// The first blank of the old layout whose value the new one would read from
+// other bytes, or whose key the copies database would no longer match.
+std::optional<BlankRecord> first_moved_value(const std::vector<BlankRecord>& old_blanks,
+                                             const std::vector<BlankRecord>& new_blanks) {
+  std::map<records::BlankId, const BlankRecord*> fresh;
+  for (const auto& b : new_blanks) fresh.emplace(b.blank_id(), &b);
+  for (const auto& b : old_blanks) {
+    auto it = fresh.find(b.blank_id());
+    if (it == fresh.end() || it->second->data_offset() != b.data_offset() || it->second->length() != b.length() ||
+        (it->second->key_flag() == 'Y') != (b.key_flag() == 'Y')) {
+      return b;
+    }
+  }
+  for (const auto& b : new_blanks) {
+    if (b.key_flag() != 'Y') continue;
+    bool was_key = std::any_of(old_blanks.begin(), old_blanks.end(), [&](const BlankRecord& o) {
+      return o.blank_id() == b.blank_id() && o.key_flag() == 'Y';
+    });
+    if (!was_key) return b;
+  }
+  return std::nullopt;
+}
+
+std::string place_text(const BlankRecord& b) {
+  return "row " + std::to_string(b.row()) + " column " + std::to_string(b.column());
+}
+
+int16_t write_layout(platform::RecordManager& rm, const std::string& path, const FormDescription& d) {
+  auto spec = layout_specification();
+  int16_t st = RecFile::create(rm, path, spec);
+  if (st != 0) return st;
+  records::LayoutHeader header = records::LayoutHeader::from_form(d.form);
+  RecFile fel(rm, path);
+  st = fel.open(header.bytes);
+  if (st != 0) return st;
+  st = fel.insert();
+  for (auto b : d.blanks) {
+    if (st != 0) break;
+    fel.set_data(b.bytes);
+    st = fel.insert();
+  }
+  int16_t closed = fel.close();
+  return st != 0 ? st : closed;
+}
+
+// A fresh copies database for the layout, holding only the empty default copy.
+int16_t write_empty_copies(platform::RecordManager& rm, const std::string& path, qv::BlankTable& table) {
+  auto spec = qv::copies_specification(table);
+  int16_t st = RecFile::create(rm, path, spec);
+  if (st != 0) return st;
+  std::vector<uint8_t> copy(qv::kCopyBufferSize, 0);
+  std::copy_n("DEFAULT", 7, copy.begin());
+  RecFile fe(rm, path);
+  st = fe.open(copy);
+  if (st == 0) st = fe.insert();
+  int16_t closed = fe.close();
+  return st != 0 ? st : closed;
+}
+
+int16_t write_index_record(platform::RecordManager& rm, const std::string& path, const FormIndexRecord& form) {
+  FormIndexRecord rec;
+  RecFile idx(rm, path);
+  int16_t st = idx.open(rec.bytes);
+  if (st == kFileNotFound) {
+    auto spec = index_specification();
+    st = RecFile::create(rm, path, spec);
+    if (st == 0) st = idx.open(rec.bytes);
+  }
+  if (st != 0) return st;
+  st = idx.get_equal(0, form.name());
+  rec = form;
+  if (st == 0) st = idx.update();
+  else if (st == kKeyNotFound || st == kEndOfFile) st = idx.insert();
+  int16_t closed = idx.close();
+  return st != 0 ? st : closed;
+}
+
+// The catalog record of `name` from the first of `files` that holds it.
+std::optional<FormIndexRecord> read_index_record(platform::RecordManager& rm, const std::string& dir,
+                                                 const std::string& name, std::string& error) {
+  for (const char* file : {"FORM.UPD", "FORM.FEX"}) {
+    FormIndexRecord rec;
+    RecFile idx(rm, dir + file);
+    int16_t st = idx.open(rec.bytes);
+    if (st == kFileNotFound) continue;
+    if (st == 0) st = idx.get_equal(0, name);
+    if (st == 0) return rec;
+    if (st != kKeyNotFound && st != kEndOfFile) {
+      error = std::string("cannot read ") + file + status_text(st);
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+FormIndexRecord record_from_header(const records::LayoutHeader& h, const std::string& name) {
+  FormIndexRecord f;
+  f.set_name(name);
+  f.set_description(h.text(records::LayoutHeader::kDescription, 41));
+  f.set_line_spacing(h.bytes[records::LayoutHeader::kLineSpacing]);
+  f.set_char_spacing(h.bytes[records::LayoutHeader::kCharSpacing]);
+  f.set_feed_type(h.bytes[records::LayoutHeader::kFeedType]);
+  f.set_form_length(h.u16(records::LayoutHeader::kFormLength));
+  f.set_custom_screen(h.bytes[records::LayoutHeader::kCustomScreen]);
+  f.set_custom_printing(h.bytes[records::LayoutHeader::kCustomPrinting]);
+  f.set_copies_to_keep(h.text(records::LayoutHeader::kCopiesToKeep, 6));
+  return f;
+}
+
+}  // namespace
+
+BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, const FormDescription& form,
+                       const BuildOptions& options) {
+  BuildResult result;
+  const std::string name = form.form.name();
+  if (!qv::form_name_acceptable(name)) {
+    result.errors.push_back("\"" + name + "\" is not a form name");
+    return result;
+  }
+  if (form.blanks.size() > static_cast<std::size_t>(qv::kMaxBlanks)) {
+    result.errors.push_back("a form holds at most 599 blanks");
+    return result;
+  }
+
+  // The places of the values, exactly as creating the copies database gives them.
+  FormDescription d = form;
+  qv::BlankTable table;
+  for (std::size_t i = 0; i < d.blanks.size(); ++i) table[static_cast<int>(i)] = d.blanks[i];
+  table.blank_count = static_cast<int16_t>(d.blanks.size());
+  qv::set_end_marker(table);
+  if (qv::assign_data_offsets(table) > qv::kCopyRecordSize || !qv::check_layout_values(table)) {
+    result.errors.push_back("the blanks' values do not fit in one copy record");
+    return result;
+  }
+  for (std::size_t i = 0; i < d.blanks.size(); ++i) d.blanks[i] = table[static_cast<int>(i)];
+
+  const std::string dir(data_dir);
+  const std::string fel = dir + name + ".FEL";
+  const std::string fe = dir + name + ".FE";
+
+  bool renew_copies = false;
+  CopiesState copies = inspect_copies(rm, fe);
+  if (copies.open_status != kFileNotFound) {
+    if (copies.open_status != 0) {
+      result.errors.push_back("cannot read " + name + ".FE" + status_text(copies.open_status));
+      return result;
+    }
+    Layout old;
+    int16_t st = read_layout(rm, fel, old);
+    std::optional<BlankRecord> moved;
+    if (st == 0) {
+      moved = first_moved_value(old.blanks, d.blanks);
+    } else {
+      moved = BlankRecord{};  // no layout to compare with: assume everything moves
+    }
+    const bool holds_values = copies.copies > 0 || copies.default_has_values;
+    if (moved && holds_values) {
+      const std::string what = name + ".FE holds " + std::to_string(copies.copies) +
+                               " copies and the new layout would move stored values" +
+                               (st == 0 ? " (the blank at " + place_text(*moved) + ")" : "");
+      if (!options.force) {
+        result.errors.push_back(what + "; --force rebuilds anyway");
+        return result;
+      }
+      result.notes.push_back(what + "; " + name +
+                             ".FE is kept as it is: its copies are now read through the new layout");
+    } else if (moved) {
+      renew_copies = true;
+    }
+  }
+
+  if (int16_t st = write_layout(rm, fel, d); st != 0) {
+    result.errors.push_back("cannot write " + name + ".FEL" + status_text(st));
+    return result;
+  }
+  if (renew_copies) {
+    if (int16_t st = write_empty_copies(rm, fe, table); st != 0) {
+      result.errors.push_back("cannot write " + name + ".FE" + status_text(st));
+      return result;
+    }
+    result.notes.push_back(name + ".FE held no copies and was made again for the new layout");
+  }
+  if (int16_t st = write_index_record(rm, dir + options.index_file, d.form); st != 0) {
+    result.errors.push_back("cannot write " + options.index_file + status_text(st));
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+BuildResult build_form_text(platform::RecordManager& rm, std::string_view data_dir, std::string_view text,
+                            const BuildOptions& options) {
+  std::vector<TextError> errors;
+  FormDescription d = parse_form_text(text, errors);
+  if (!errors.empty()) {
+    BuildResult result;
+    for (const auto& e : errors) result.errors.push_back(e.to_string());
+    return result;
+  }
+  return build_form(rm, data_dir, d, options);
+}
+
+std::optional<FormDescription> export_form(platform::RecordManager& rm, std::string_view data_dir,
+                                           std::string_view name_in, std::string& error) {
+  std::string name(name_in);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (!qv::form_name_acceptable(name)) {
+    error = "\"" + std::string(name_in) + "\" is not a form name";
+    return std::nullopt;
+  }
+  const std::string dir(data_dir);
+  error.clear();
+  std::optional<FormIndexRecord> rec = read_index_record(rm, dir, name, error);
+  if (!error.empty()) return std::nullopt;
+
+  Layout layout;
+  int16_t st = read_layout(rm, dir + name + ".FEL", layout);
+  if (st == kFileNotFound) {
+    error = "there is no layout " + name + ".FEL";
+    return std::nullopt;
+  }
+  if (st != 0) {
+    error = "cannot read " + name + ".FEL" + status_text(st);
+    return std::nullopt;
+  }
+  FormDescription d;
+  if (rec) {
+    d.form = *rec;
+  } else if (layout.has_header) {
+    d.form = record_from_header(layout.header, name);
+  } else {
+    error = "form " + name + " is in neither FORM.UPD nor FORM.FEX";
+    return std::nullopt;
+  }
+  d.blanks = std::move(layout.blanks);
+  return d;
+}
+
+}  // namespace formtext
