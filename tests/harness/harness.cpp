@@ -65,10 +65,10 @@ Session::Session(SessionOptions options) {
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     dir_ = templ;
     own_dir_ = true;
-    if (options.printer_config) write_file("DEFAULT.PTR", kPlainPrinterConfig);
   } else {
     dir_ = options.working_dir;
   }
+  if (options.printer_config && !file_exists("DEFAULT.PTR")) write_file("DEFAULT.PTR", kPlainPrinterConfig);
   machine_ = platform::make_test_machine(dir_.string(), &parts_, options.colour);
   program_ = std::make_unique<qv::Quorvel>(*machine_);
   parts_.keyboard->on_exhausted = [this] { snapshot(); };

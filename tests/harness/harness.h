@@ -34,8 +34,8 @@ uint16_t key_code(std::string_view name);
 struct SessionOptions {
   bool colour = true;          // false: a terminal without colours (monochrome adapter)
   std::string working_dir;     // empty: a fresh temporary directory, removed afterwards
-  // Writes a DEFAULT.PTR for a plain printer into a fresh directory, as a
-  // working installation has; false starts without one (message 33 at start-up).
+  // Writes a DEFAULT.PTR for a plain printer when the directory has none, as
+  // a working installation has; false starts without one (message 33 at start-up).
   bool printer_config = true;
 };
 

@@ -7,19 +7,11 @@
 
 #include "quorvel/storage/db.h"
 #include "tests/harness/harness.h"
-#include "tools/qvform/form_files.h"
+#include "tests/scenarios/scenario_forms.h"
 
 namespace {
 
-// A printer configuration, so that start-up goes straight to the main menu.
-void configure_printer(harness::Session& s) {
-  s.write_file("DEFAULT.PTR", "\n\n\n\n\n\n\n\n\n\n\nN\n0\n0\n0\n");
-}
-
-void add_form(harness::Session& s, const std::string& text) {
-  formtext::BuildResult r = formtext::build_form_text(s.machine().recman(), "", text);
-  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
-}
+using scenario_forms::add_form;
 
 // Forms F01, F02, ... each with one blank.
 void add_forms(harness::Session& s, int count) {
@@ -37,7 +29,6 @@ bool marker_on(harness::Session& s, int row) { return s.row_bytes(row).substr(1,
 
 // Start-up, then Use: the script continues on the form list.
 harness::Session& to_selection(harness::Session& s) {
-  configure_printer(s);
   s.ahead("Space").keys("Enter");
   return s;
 }
@@ -64,7 +55,6 @@ TEST(CatalogScenario, TheListShowsTitleHeadingsAndTheRecordsFields) {
 TEST(CatalogScenario, ALetterSpacedLabelReplacesTheProductTitle) {
   harness::Session s;
   s.write_file("LOGO.TXT", "ACME\n");
-  configure_printer(s);
   s.ahead("Space");
   EXPECT_EQ(s.run(), -1);
   EXPECT_EQ(s.row_bytes(1).substr(36, 9), " A C M E ");

@@ -6,19 +6,11 @@
 #include <string>
 
 #include "tests/harness/harness.h"
-#include "tools/qvform/form_files.h"
+#include "tests/scenarios/scenario_forms.h"
 
 namespace {
 
-// A printer configuration, so that start-up goes straight to the main menu.
-void configure_printer(harness::Session& s) {
-  s.write_file("DEFAULT.PTR", "\n\n\n\n\n\n\n\n\n\n\nN\n0\n0\n0\n");
-}
-
-void add_form(harness::Session& s, const std::string& text) {
-  formtext::BuildResult r = formtext::build_form_text(s.machine().recman(), "", text);
-  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
-}
+using scenario_forms::add_form;
 
 // Form MANY with blanks "Field 01" ... one per row, ten characters each.
 void add_form_with_blanks(harness::Session& s, int count) {
@@ -33,7 +25,6 @@ void add_form_with_blanks(harness::Session& s, int count) {
 
 // Start-up, Use on the first form, then Esc on the copy menu: entry begins.
 harness::Session& to_entry(harness::Session& s) {
-  configure_printer(s);
   s.ahead("Space").keys("Enter Enter Esc");
   return s;
 }
