@@ -55,6 +55,15 @@ TEST(ShellScenario, EscOnTheMainMenuBeforeAnyFormDoesNothing) {
   EXPECT_EQ(s.program().shell.start_menu, 1);
 }
 
+TEST(ShellScenario, LongDataDirectoriesAreUsedWhole) {
+  harness::Session s;
+  const std::string dir = std::string(120, 'a') + "/" + std::string(134, 'b');  // 255 characters
+  std::filesystem::create_directories(s.dir() / dir);
+  s.ahead("Space").keys("q y");
+  EXPECT_EQ(s.run({dir}), 0);
+  EXPECT_TRUE(s.file_exists(dir + "/FORM.FEX"));
+}
+
 TEST(ShellScenario, RecordManagerMissingEndsWithMessage124) {
   harness::Session s;
   platform::PositionBlock pos;

@@ -52,13 +52,7 @@ void remove_custom_for_label(Quorvel& q) {
 }
 
 void leave_printer_menu(Quorvel& q) {
-  if (q.shell.printer_changed) {
-    show_prompt(q, 39);
-    set_cursor(q, 24, 57);
-    uint16_t k = read_key_fresh(q);
-    clear_bottom_line(q);
-    if (k != 'Y') return;
-  }
+  if (q.shell.printer_changed && !ask_yes_no(q, 39, 57)) return;
   q.shell.printer_changed = false;
   next_menu(q, kMainMenu);
 }

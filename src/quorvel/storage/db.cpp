@@ -15,7 +15,7 @@ namespace status = platform::recman_status;
 
 namespace {
 
-constexpr std::size_t kMaxNameLength = 81;       // the slot keeps 82 characters with its NUL
+constexpr std::size_t kMaxNameLength = kFileNameSize - 1;  // the slot keeps the name with its NUL
 constexpr std::size_t kMaxEqualKeyLength = 79;   // Get Equal and Get Greater keep a NUL
 constexpr std::size_t kMaxRangeKeyLength = 80;   // Get GE and Get LE may fill the buffer
 

@@ -95,7 +95,8 @@ TEST(CallLayer, NamesThatDoNotFitASlotAreRefusedNotCut) {
   Quorvel& q = s.program();
   std::array<uint8_t, 70> buffer{};
   std::vector<uint8_t> spec = storage_test::form_index_spec();
-  const std::string fits = std::string(72, 'D') + "\\FORM.FEX";  // 81 characters
+  // The longest name: a 255-character data directory and its file names.
+  const std::string fits = std::string(kFileNameSize - 1 - 9, 'D') + "\\FORM.FEX";
   const std::string too_long = "X" + fits;
   db_stop(q);
   EXPECT_EQ(db_open(q, too_long, buffer, -1), 11);

@@ -11,8 +11,12 @@
 
 namespace qv {
 
+// Room for the longest name the program builds: a data directory of up to 255
+// characters, its separator, an 8-character form name, an extension and the NUL.
+constexpr std::size_t kFileNameSize = 272;
+
 struct FileSlot {
-  std::array<char, 82> name{};        // full file name; name[0] == 0: free
+  std::array<char, kFileNameSize> name{};  // full file name; name[0] == 0: free
   std::span<uint8_t> data;            // the caller's record buffer
   std::array<uint8_t, 80> key{};      // key sent with keyed requests, found key written back
   platform::PositionBlock position;
