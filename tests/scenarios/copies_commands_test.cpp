@@ -148,10 +148,15 @@ TEST_F(CopiesScenario, LayoutNeedingMoreThanTheCopyRecordGetsNoDatabase) {
     d.blanks.push_back(b);
   }
   select(d);
+  std::string open_message;
   capture_message();
   s.keys("Enter");
-  open();
+  s.then([&] { open_message = s.row(24); });
+  s.keys("Enter");
+  EXPECT_TRUE(s.call([&] { qv::open_copies(q()); }));
   EXPECT_PRED2(shows, message_seen, "Too many blanks have been defined for this form. Please redefine.");
+  EXPECT_PRED2(shows, open_message, "Error while trying to open database file");
+  EXPECT_PRED2(shows, open_message, "12") << "the open after the refused creation";
   EXPECT_FALSE(s.file_exists("BIG.FE"));
   EXPECT_EQ(q().shell.copy_state, 0);
 }

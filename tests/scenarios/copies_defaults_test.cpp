@@ -20,8 +20,10 @@ class DefaultsScenario : public CopiesScenario {
 TEST_F(DefaultsScenario, AnsweredNoKeepsTheCopyAndItsState) {
   add_and_save("STORED");
   capture_message();
-  run(qv::edit_defaults, "N");
+  q().shell.start_menu = 1;
+  run(qv::edit_defaults, "N Enter");
   EXPECT_PRED2(shows, message_seen, "Do you want to edit the default values for this form (Y/N)?");
+  EXPECT_EQ(q().shell.start_menu, 8) << "data entry ran on the copy in memory";
   EXPECT_EQ(customer(), "STORED");
   EXPECT_EQ(q().shell.copy_state, 2);
   EXPECT_FALSE(q().shell.defaults_mode);

@@ -41,6 +41,21 @@ TEST(PrinterMenuScenario, ReturnAfterAChangeAsksBeforeIgnoringIt) {
   EXPECT_EQ(s.program().printer.printer_name, "TESTLQ");
 }
 
+TEST(PrinterMenuScenario, AnUnsavedDriverIsStillAskedAboutAfterALaterEsc) {
+  harness::Session s;
+  add_driver(s);
+  std::string prompt;
+  s.ahead("Space");
+  s.keys("p p Enter");  // choose the driver
+  s.keys("p Esc");      // Printer again, leave the list without a choice
+  s.keys("r");
+  s.then([&] { prompt = s.row(24); });
+  s.keys("y");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_EQ(trimmed(prompt), " Changes made have not been saved, Ignore changes (Y/N)?");
+  EXPECT_EQ(trimmed(s.row(22)), kMainMenu);
+}
+
 TEST(PrinterMenuScenario, ReturnWithoutAChangeGoesStraightBack) {
   harness::Session s;
   s.ahead("Space");

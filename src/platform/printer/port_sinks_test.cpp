@@ -1,6 +1,8 @@
 #include "platform/printer/port_sinks.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,6 +70,40 @@ TEST_F(PortSinksTest, UnmappedPortsAndUnwritablePlacesAreNotReady) {
   send_text(*p, 1, "lost");
   p->end_job();
   EXPECT_FALSE(fs::exists("/dev/qv_no_such_printer"));
+}
+
+// A FIFO stands in for a printer device that can be unplugged: without a
+// reader it cannot be opened; a reader that goes away mid-job is a removed device.
+TEST_F(PortSinksTest, ADeviceThatGoesAwayLosesOnlyTheRestOfItsJob) {
+  const fs::path fifo = dir / "printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto p = ports({fifo.string(), "", ""}, 200);
+  EXPECT_FALSE(ready(*p, 0));  // nobody reads: the printer is off
+  p->end_job();
+
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(ready(*p, 0));
+  send_text(*p, 0, "first");
+  p->flush();
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 5);
+  EXPECT_EQ(std::string(got, 5), "first");
+  ::close(reader);  // unplugged in the middle of the job
+  send_text(*p, 0, "rest");
+  p->flush();
+  EXPECT_FALSE(ready(*p, 0));
+  send_text(*p, 0, "more");
+  p->end_job();
+  EXPECT_FALSE(ready(*p, 0));  // the next job finds it still gone
+
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(ready(*p, 0));  // plugged in again
+  send_text(*p, 0, "next");
+  p->end_job();
+  EXPECT_EQ(::read(reader, got, sizeof got), 4);
+  ::close(reader);
 }
 
 TEST_F(PortSinksTest, ACharacterDeviceIsWrittenAndReadyWhenTheDriverDoesNotReport) {

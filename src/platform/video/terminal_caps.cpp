@@ -27,11 +27,12 @@ bool locale_is_utf8(const TerminalEnv& env) {
 }
 
 // Terminal types known to show no colour: none given, "dumb", the DEC VT
-// family and the "-m"/"-mono" variants of terminfo.
+// family ("vt" and a model number; "vte" is a colour terminal) and the
+// "-m"/"-mono" variants of terminfo.
 bool term_has_colour(std::string_view term_name) {
   std::string term = lower(term_name);
   if (term.empty() || term == "dumb") return false;
-  if (starts_with(term, "vt")) return false;
+  if (starts_with(term, "vt") && term.size() > 2 && std::isdigit(static_cast<unsigned char>(term[2]))) return false;
   if (ends_with(term, "-m") || ends_with(term, "-mono")) return false;
   return true;
 }

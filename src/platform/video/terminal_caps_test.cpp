@@ -19,6 +19,7 @@ TEST(TerminalCaps, FromEnvironment) {
       {{"tmux-256color", "", "", "", ""}, true, GlyphMode::kDecGraphics},
       {{"vt100", "", "", "", "C.UTF-8"}, false, GlyphMode::kUtf8},
       {{"vt220", "", "", "", ""}, false, GlyphMode::kDecGraphics},
+      {{"vte-256color", "", "", "", "en_US.UTF-8"}, true, GlyphMode::kUtf8},
       {{"xterm-mono", "", "", "", ""}, false, GlyphMode::kDecGraphics},
       {{"dumb", "", "", "", ""}, false, GlyphMode::kAscii},
       {{"", "", "", "", ""}, false, GlyphMode::kAscii},

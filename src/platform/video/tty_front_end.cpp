@@ -41,7 +41,7 @@ void TtyFrontEnd::service_signals() {
   const TtyEvents events = session_.take_events();
   if (events.terminate) shut_down(128 + events.terminate);
   if (events.resumed) {
-    session_.enter();
+    session_.resume();
     renderer_.invalidate();
   }
   if (events.resumed || events.resized) refresh_after_change();

@@ -122,7 +122,7 @@ TEST(TtyFrontEnd, SmallTerminalAsksToEnlargeThenRedraws) {
 // Runs `body` in a child process on the pty; returns its wait status.
 template <typename Body>
 int run_child(Pty& pty, Body body, bool continue_when_stopped = false, std::string* output_at_stop = nullptr,
-              termios* settings_at_stop = nullptr) {
+              termios* settings_at_stop = nullptr, bool shell_resets_terminal_at_stop = false) {
   const pid_t pid = fork();
   if (pid == 0) {
     body();
@@ -135,6 +135,8 @@ int run_child(Pty& pty, Body body, bool continue_when_stopped = false, std::stri
     if (r == pid && WIFSTOPPED(status) && continue_when_stopped) {
       if (output_at_stop) *output_at_stop = pty.output();
       if (settings_at_stop) *settings_at_stop = pty.now();
+      // What a job-control shell does while the job is stopped.
+      if (shell_resets_terminal_at_stop) tcsetattr(pty.slave, TCSANOW, &pty.before);
       kill(pid, SIGCONT);
       continue;
     }
@@ -217,6 +219,29 @@ TEST(TtyFrontEnd, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   const std::string after = pty.written.substr(at_stop.size());
   EXPECT_EQ(after.rfind("\x1b[?1049h", 0), 0u) << "alternate screen again";
   EXPECT_NE(after.find('Q'), std::string::npos) << "full redraw";
+}
+
+// SIGSTOP cannot be caught, so the terminal stays raw while stopped; the
+// shell then puts back its own settings, and the continue must undo that.
+TEST(TtyFrontEnd, ContinueAfterAnUncaughtStopTakesTheTerminalAgain) {
+  Pty pty;
+  const int status = run_child(
+      pty,
+      [&] {
+        bool raw_again = false;
+        {
+          TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
+          front_end.present(screen_with('Q'));
+          raise(SIGSTOP);
+          front_end.service_signals();
+          raw_again = (pty.now().c_lflag & (ICANON | ECHO)) == 0;
+        }
+        _exit(raw_again ? 0 : 1);
+      },
+      true, nullptr, nullptr, true);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode again after continuing";
+  EXPECT_TRUE(same_settings(pty.now(), pty.before)) << "given back at the end";
 }
 
 }  // namespace

@@ -245,6 +245,12 @@ TtyEvents TtySession::take_events() {
 }
 
 void TtySession::enter() { enter_terminal(); }
+
+void TtySession::resume() {
+  if (!shared.entered) return enter_terminal();
+  tcsetattr(shared.in_fd, TCSADRAIN, &shared.raw);
+  write_literal(shared.out_fd, kEnterSequence);
+}
 void TtySession::leave() { leave_terminal(TCSAFLUSH); }
 bool TtySession::entered() const { return shared.entered != 0; }
 

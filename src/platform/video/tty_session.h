@@ -36,6 +36,10 @@ class TtySession {
 
   // Raw mode and the alternate screen (again, after a stop).
   void enter();
+  // After a continue: raw mode and the alternate screen again even when the
+  // stop did not leave them (SIGSTOP), since the shell may have reset the
+  // terminal meanwhile.
+  void resume();
   // Restores the saved settings and the normal screen; nothing when not entered.
   void leave();
   bool entered() const;

@@ -57,7 +57,7 @@ void show_blank_value(Quorvel& q, int row, int blank, int col, uint8_t attr, int
   const char* value = q.copy.value(b.data_offset());
   if (value[0] == 0 && b.type() != 'D' && b.type() != 'T') return;
   switch (b.type()) {
-    case 'D': show_date(q, row, col, attr, value, skip); return;
+    case 'D': show_date(q, row, col, attr, value, skip, width); return;
     case 'T': put_value_chars(q, row, col, attr, value + skip, width); return;
     default: {
       const std::string text = shown_text(b, value);

@@ -70,6 +70,30 @@ TEST(ShowBlankValue, ALongValueIsCutAtColumn76OfTheListScreen) {
   EXPECT_EQ(s.row(2).substr(5), std::string(71, 'x') + "    ");  // columns 5 to 75
 }
 
+TEST(ShowBlankValue, OnTheCustomScreenDatesAndTimesAreCutAtColumn79) {
+  const struct {
+    char type;
+    const char* value;
+    int skip;
+    const char* shown;  // columns 75 to 78
+  } cases[] = {
+      {'D', "88/02/29", 0, "02/2"},
+      {'D', "88/02/29", 3, "29/8"},   // clipped at the window's left edge
+      {'T', "12:05 PM", 0, "12:0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.type) + " " + c.value);
+    harness::Session s;
+    qv::Quorvel& q = s.program();
+    q.entry.custom_screen_active = true;
+    const int b = add_blank(q, c.type, 8);
+    set_value(q, b, c.value);
+    qv::show_blank_value(q, 2, b, 75, 0x1F, c.skip);
+    EXPECT_EQ(s.row(2).substr(75), std::string(c.shown) + " ");
+    EXPECT_EQ(s.row(3), std::string(80, ' '));  // nothing runs on into the next row
+  }
+}
+
 TEST(CheckNumberBlank, OnlyNumberCharactersPassAndSignsOnlyBeforeDigits) {
   const struct {
     const char* value;

@@ -50,10 +50,11 @@ int16_t check_record_length(Quorvel& q) {
 }
 
 // Creates the missing database, opens it and inserts the empty default copy.
-// 0 on success; kCopiesNotCreated when creation failed (already reported).
+// A failed creation has shown its own message; the open that follows then
+// fails too and the caller reports it with its status.
 int16_t create_and_open(Quorvel& q) {
   const std::string& path = q.index.copies_path;
-  if (create_copies_database(q, false) != 0) return kCopiesNotCreated;
+  create_copies_database(q, false);
   int16_t st = db_open(q, path, copy_span(q), -1);
   if (st != 0) return st;
   q.copy.clear();
@@ -90,7 +91,6 @@ void open_copies(Quorvel& q) {
     int16_t st = db_open(q, path, copy_span(q), -1);
     if (st == kStatusFileNotFound) {
       st = create_and_open(q);
-      if (st == kCopiesNotCreated) return;
     } else if (st == 0) {
       place_unplaced_values(q);
     }

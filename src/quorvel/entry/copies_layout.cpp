@@ -61,6 +61,9 @@ int assign_data_offsets(BlankTable& table) {
 bool check_layout_values(const BlankTable& table) {
   const int count = blanks_before_end_marker(table);
   if (count < 0) return false;
+  // A loaded blank of length -1 would end every walk of the table early and
+  // hide the blanks after it: only the slot after the last blank may hold it.
+  if (table.blank_count > count) return false;
   std::vector<std::pair<int, int>> areas;  // [start, end) of each value
   areas.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {

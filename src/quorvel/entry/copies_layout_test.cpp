@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](BlankTable& t) { t[2].set_data_offset(3898 - 9); }},
         LayoutCase{"value reaching past the record", false, [](BlankTable& t) { t[2].set_data_offset(3898 - 8); }},
         LayoutCase{"negative length", false, [](BlankTable& t) { t[0].set_length(-2); }},
+        LayoutCase{"a loaded blank of length -1", false, [](BlankTable& t) { t[1].set_length(-1); }},
         LayoutCase{"column beyond 999", false, [](BlankTable& t) { t[0].set_column(1000); }},
         LayoutCase{"blank reaching beyond column 999", false,
                    [](BlankTable& t) {

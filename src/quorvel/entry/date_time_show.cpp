@@ -13,11 +13,11 @@ constexpr int kDigitOffsets[6] = {0, 1, 3, 4, 6, 7};
 
 }  // namespace
 
-void show_date(Quorvel& q, int row, int col, uint8_t attr, const char* value, int skip) {
+void show_date(Quorvel& q, int row, int col, uint8_t attr, const char* value, int skip, int width) {
   bool empty = true;
   for (int off : kDigitOffsets) empty = empty && value[off] == 0;
   if (empty) return;
-  for (int i = skip; i < 8; ++i) {
+  for (int i = skip; i < 8 && i - skip < width; ++i) {
     const char c = value[kShownOrder[i]];
     if (c != 0) put_char(q, row, col + i - skip, attr, static_cast<uint8_t>(c));
   }

@@ -47,7 +47,8 @@ bool copy_duplicate(Quorvel& q, int blank);
 uint16_t edit_date_blank(Quorvel& q, int row, int col, uint8_t attr, int blank);
 uint16_t edit_time_blank(Quorvel& q, int row, int col, uint8_t attr, int blank);
 // Writes a stored date (8 characters, year first) as month/day/year,
-// leaving off the first `skip` characters; nothing for an empty date.
-void show_date(Quorvel& q, int row, int col, uint8_t attr, const char* value, int skip);
+// leaving off the first `skip` characters and cut to `width` columns;
+// nothing for an empty date.
+void show_date(Quorvel& q, int row, int col, uint8_t attr, const char* value, int skip, int width = 8);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,8 +12,11 @@ namespace qv {
 namespace {
 
 std::string demo_file(const std::string& name) {
+  // The source tree from ctest's environment, else from where this file was compiled.
   const char* src = std::getenv("QV_SOURCE_DIR");
-  std::ifstream in(std::string(src != nullptr ? src : ".") + "/demo/" + name, std::ios::binary);
+  const std::string root = src != nullptr ? std::string(src)
+                                           : (std::filesystem::path(__FILE__) / "../../../..").lexically_normal().string();
+  std::ifstream in(root + "/demo/" + name, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();

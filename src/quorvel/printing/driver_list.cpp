@@ -1,5 +1,6 @@
 #include "quorvel/printing/driver_list.h"
 
+#include "platform/codepage/cp437.h"
 #include "quorvel/printing/config_text.h"
 #include "quorvel/printing/printer_files.h"
 #include "quorvel/program.h"
@@ -20,7 +21,9 @@ std::vector<std::string> description_of(Quorvel& q, const DriverEntry& entry) {
     show_message(q, kMessageNoDriver);
     return lines;
   }
-  for (const std::string& line : config_lines(*text)) {
+  // Descriptions are shown on screen: a driver file written in UTF-8 is
+  // turned into the screen's code page first, so 44 characters are 44 cells.
+  for (const std::string& line : config_lines(cp437::text_file_to_bytes(*text))) {
     if (lines.size() == kMaxDescriptionLines) break;
     if (!line.empty() && line[0] == ';') lines.push_back(line.substr(1, kDescriptionWidth));
   }

@@ -121,6 +121,18 @@ TEST_F(PrinterSetupTest, TheDriverListTakesAtMostEighteenNamesAndTenDescriptionL
   EXPECT_EQ(q.print.drivers[0].description[9], std::string(44, 'j'));
 }
 
+TEST_F(PrinterSetupTest, AUtf8DescriptionIsShownInTheScreensCodePage) {
+  std::string accented;
+  for (int i = 0; i < 50; ++i) accented += "\xC3\xA9";  // e acute, 82h in code page 437
+  s.write_file("list.ptr", "UTF\nLATIN\n");
+  s.write_file("UTF.DRV", ";Caf\xC3\xA9 printer\n;" + accented + "\n10\n");
+  s.write_file("LATIN.DRV", ";Caf\x82 printer\n10\n");  // already code page 437 bytes
+  ASSERT_TRUE(s.call([&] { ASSERT_TRUE(read_driver_list(q)); }));
+  EXPECT_EQ(q.print.drivers[0].description,
+            (std::vector<std::string>{"Caf\x82 printer", std::string(44, '\x82')}));
+  EXPECT_EQ(q.print.drivers[1].description, (std::vector<std::string>{"Caf\x82 printer"}));
+}
+
 TEST_F(PrinterSetupTest, ADriverNameWithAPathIsNotOpened) {
   s.write_file("list.ptr", "../x\n");
   EXPECT_FALSE(s.call([&] { read_driver_list(q); }));

@@ -135,7 +135,8 @@ void dispatch_command(Quorvel& q, int command) {
       next_menu(q, kMainMenu);
       break;
     case 41:
-      s.printer_changed = select_printer(q) != 0;
+      // A driver chosen earlier stays unsaved when a later visit chooses none.
+      s.printer_changed = select_printer(q) != 0 || s.printer_changed;
       next_menu(q, kPrinterMenu);
       break;
     case 42: leave_printer_menu(q); break;

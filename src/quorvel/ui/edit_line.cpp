@@ -42,12 +42,16 @@ uint16_t edit_line(Quorvel& q, int row, int col, uint8_t attr, int width, uint8_
     draw_field_text(q, row, col, attr, text, len, old_len, pad_char, pad_attr);
   };
 
-  int p = 0;  // cursor index within the field, 0 to width - 1
+  // Cursor index within the field, 0 to width - 1; End on a full text puts it
+  // just past the field, where typing does nothing and Backspace takes the
+  // last character.
+  int p = 0;
   bool insert = false;
   for (;;) {
     set_cursor(q, row, col + p);
     const uint16_t k = read_whole_key(q);
     if (is_printable_key(k)) {
+      if (p >= width) continue;
       place_char(text, p, static_cast<char>(k), insert || p >= len, width);
       redraw();
       if (p == width - 1) {
@@ -73,7 +77,7 @@ uint16_t edit_line(Quorvel& q, int row, int col, uint8_t attr, int width, uint8_
         p = 0;
         break;
       case key::kEnd:
-        p = len < width ? len : width - 1;
+        p = len;
         break;
       case key::kLeft:
         if (p > 0) --p;

@@ -57,6 +57,8 @@ const EditCase kLineCases[] = {
     {"BackspaceDeletesLeft", "abc", 5, 0, "End Backspace Backspace Esc", key::kEsc, "a", "a____"},
     {"DelKeepsPosition", "abcd", 5, 0, "Right Del Del Enter", key::kEnter, "ad", "ad___"},
     {"HomeAndEnd", "abc", 6, 0, "End x Home y Enter", key::kEnter, "ybcx", "ybcx__"},
+    {"BackspaceAfterEndOnAFullTextTakesTheLast", "abc", 3, 0, "End Backspace Enter", key::kEnter, "ab", "ab_"},
+    {"TypingAfterEndOnAFullTextDoesNothing", "abc", 3, 0, "End x Left y", key::kTab, "aby", "aby"},
     {"RightStopsAtTheEndOfText", "ab", 6, 0, "Right Right Right Right x Tab", key::kTab, "abx", "abx___"},
     {"UpAndDownAreIgnored", "ab", 5, 0, "Up Down Alt+S F10 PgDn", key::kPgDn, "ab", "ab___"},
     {"ShiftTabAndPgUpEnd", "", 4, 0, "PgUp", key::kPgUp, "", "____"},

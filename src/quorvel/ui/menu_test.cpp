@@ -160,6 +160,40 @@ TEST(MenuBar, AltLetterOfASubMenuWordOpensIt) {
   EXPECT_EQ(s.row(22).substr(0, 21), " Formatted  Multiple ");
 }
 
+// The table after a "ZUNT" title label took Custom off the Type menu: the
+// two entries behind it moved up by one, leaving entry 27 a second header.
+struct ZuntCase {
+  const char* keys;
+  int chosen;
+};
+
+class ZuntTypeMenu : public testing::TestWithParam<ZuntCase> {};
+
+TEST_P(ZuntTypeMenu, HasFourWordsAndNoCustom) {
+  harness::Session s;
+  auto& t = s.program().shell.menu_table;
+  t[25] = t[26];
+  t[26] = t[27];
+  s.keys(GetParam().keys);
+  EXPECT_EQ(run_menu(s, kCopyMenu), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, ZuntTypeMenu,
+                         testing::Values(ZuntCase{"t c Enter", 22},         // "C" selects nothing
+                                         ZuntCase{"t Left Left Enter", 24},  // Alignment, before Return
+                                         ZuntCase{"t Left Enter Esc", 7}));  // Return goes back up
+
+TEST(MenuBar, ZuntTypeMenuShowsFourWords) {
+  harness::Session s;
+  auto& t = s.program().shell.menu_table;
+  t[25] = t[26];
+  t[26] = t[27];
+  s.keys("t");
+  EXPECT_EQ(run_menu(s, kCopyMenu), -1);
+  const std::string words = " Formatted  Multiple  Alignment  Return";
+  EXPECT_EQ(s.row(22), words + std::string(80 - words.size(), ' '));
+}
+
 TEST(MenuClearArea, FillsTheTwoMenuRowsAndTheHelpRow) {
   harness::Session s;
   auto& q = s.program();
