@@ -6,8 +6,18 @@
 set -u
 
 binary=${1:?usage: terminal_smoke.sh PATH_TO_QUORVEL}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 [ -x "$binary" ] || { echo "no program at $binary"; exit 1; }
+
+# Without a terminal the program refuses to start, says why, exits with 2.
+notty_err=$("$binary" </dev/null 2>&1 >/dev/null)
+notty_status=$?
+[ "$notty_status" = 2 ] || { echo "FAILED: without a terminal: status $notty_status, not 2"; exit 1; }
+case $notty_err in
+  *terminal*) ;;
+  *) echo "FAILED: without a terminal: no clear message ($notty_err)"; exit 1 ;;
+esac
+
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 
 base=${QV_BINARY_DIR:-${TMPDIR:-/tmp}}/smoke
 mkdir -p "$base"
@@ -87,6 +97,13 @@ tmux_ send-keys -t "$session" Space
 wait_for 20 "the main menu" rows_have 22 24 "Use"
 rows_have 24 24 "Select one of the displayed forms to process" \
   || fail "help line of the main menu missing on row 24"
+
+# A window too small for 80 x 25 shows the request to enlarge it; back at
+# 80 x 25 the screen comes back.
+tmux_ resize-window -t "$session" -x 60 -y 20
+wait_for 10 "the request to enlarge the window" screen_has "Please enlarge the terminal"
+tmux_ resize-window -t "$session" -x 80 -y 25
+wait_for 10 "the main menu after the resize" rows_have 24 24 "Select one of the displayed forms to process"
 
 tmux_ send-keys -t "$session" q
 wait_for 10 "the quit question" screen_has "Exit to DOS (Y/N)?"

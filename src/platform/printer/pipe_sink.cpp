@@ -83,7 +83,9 @@ bool PipeSink::start_command() {
     ::dup2(devnull, STDOUT_FILENO);
     ::dup2(devnull, STDERR_FILENO);
     if (*dir != 0 && ::chdir(dir) != 0) ::_exit(126);
+    // The command gets the default dispositions the program changed for itself.
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

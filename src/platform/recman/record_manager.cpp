@@ -1,6 +1,11 @@
 #include "platform/recman/record_manager.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -201,6 +206,30 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
     default:
       return m.get_keyed(*h, operation, data, key, key_number);
   }
+}
+
+int16_t RecordManager::remove(std::string_view name) {
+  if (!impl_->loaded) return kNotLoaded;
+  std::optional<std::string> path = impl_->fs.host_path(name);
+  if (!path) return kFileNotFound;
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kAccessDenied;
+  struct stat st;
+  bool ours_open = false;
+  if (::fstat(fd, &st) == 0) {
+    for (auto& f : impl_->files) ours_open = ours_open || f->same_file(st.st_dev, st.st_ino);
+  }
+  // The lock proves that no other program has the file open while it goes.
+  if (ours_open || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return kFileLocked;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((*path + suffix).c_str());
+  int16_t status = kSuccess;
+  if (::unlink(path->c_str()) != 0)
+    status = errno == EACCES || errno == EPERM || errno == EROFS ? kAccessDenied : kIoError;
+  ::close(fd);
+  return status;
 }
 
 void RecordManager::load() { impl_->loaded = true; }

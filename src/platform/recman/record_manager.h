@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 namespace platform {
 
@@ -65,6 +66,11 @@ class RecordManager {
   //   operation.
   int16_t call(uint16_t operation, PositionBlock& position, std::span<uint8_t> data, std::span<uint8_t> key,
                int16_t key_number);
+
+  // Deletes the database named `name` (DOS name) with the side files SQLite
+  // keeps beside it: 0, or 12 missing, 85 open here or held by another
+  // program, 46 no access, 2 other failure, 20 after Stop.
+  int16_t remove(std::string_view name);
 
   // After Stop every call returns 20 until the program loads it again.
   void load();

@@ -173,6 +173,26 @@ TEST_F(RecordManagerFilesTest, AFileIsHeldByOneProgramAtATime) {
   EXPECT_EQ(mine.open("OTHER.DAT"), st::kSuccess);
 }
 
+TEST_F(RecordManagerFilesTest, RemovingADatabaseTakesItsSideFilesAndNeverAnOpenOne) {
+  make("GONE.DAT", 3);
+  Handle h(rm);
+  ASSERT_EQ(h.open("gone.dat"), st::kSuccess);
+  EXPECT_EQ(rm.remove("GONE.DAT"), st::kFileLocked) << "open in this program";
+  ASSERT_EQ(h.close(), st::kSuccess);
+  RecordManager second(fs);
+  Handle theirs(second);
+  ASSERT_EQ(theirs.open("GONE.DAT"), st::kSuccess);
+  EXPECT_EQ(rm.remove("GONE.DAT"), st::kFileLocked) << "held by another program";
+  ASSERT_EQ(theirs.close(), st::kSuccess);
+
+  // What a program killed while it wrote would leave beside the file.
+  for (const char* side : {"-wal", "-shm", "-journal"}) write_file(std::string("GONE.DAT") + side, "x");
+  EXPECT_EQ(rm.remove("gone.dat"), st::kSuccess);
+  for (const char* file : {"GONE.DAT", "GONE.DAT-wal", "GONE.DAT-shm", "GONE.DAT-journal"})
+    EXPECT_FALSE(std::filesystem::exists(dir.file(file))) << file;
+  EXPECT_EQ(rm.remove("GONE.DAT"), st::kFileNotFound);
+}
+
 TEST_F(RecordManagerFilesTest, AFullDiskGivesStatus18AndKeepsWhatWasWritten) {
   make("FULL.DAT", 10);
   pid_t child = ::fork();

@@ -33,6 +33,8 @@ int16_t db_get_direct(Quorvel& q, std::string_view name);
 int16_t db_step_next(Quorvel& q, std::string_view name);
 int16_t db_set_buffer(Quorvel& q, std::string_view name, std::span<uint8_t> buffer);
 int16_t db_reset(Quorvel& q);
+// Deletes a database file that is not open, with its side files; 85 while open.
+int16_t db_remove(Quorvel& q, std::string_view name);
 int16_t db_stop(Quorvel& q);
 
 }  // namespace qv

@@ -110,8 +110,9 @@ TEST_F(FormIndexTest, DeleteRemovesTheNamedForm) {
   EXPECT_EQ(left[0].name(), "TWO");
 }
 
-// The record manager locks every open file: a second program on the same
-// data directory cannot open the form index.
+// The record manager locks every open file, and the form index stays held
+// from its first open until db_reset: a second program on the same data
+// directory cannot open it, even while the first has it closed in its slots.
 TEST(FormIndexLock, SecondProgramOnOneDataDirectoryGets85) {
   harness::Session first;
   harness::SessionOptions same_dir;
@@ -121,9 +122,18 @@ TEST(FormIndexLock, SecondProgramOnOneDataDirectoryGets85) {
 
   ASSERT_EQ(open_form_index(first.program()), 0);
   EXPECT_EQ(open_form_index(second.program()), 85);
-  db_close(first.program(), "FORM.FEX");
-  EXPECT_EQ(open_form_index(second.program()), 0);
   db_close(second.program(), "FORM.FEX");
+  ASSERT_EQ(db_close(first.program(), "FORM.FEX"), 0);
+  EXPECT_EQ(open_form_index(second.program()), 85) << "held although its slot closed";
+  db_close(second.program(), "FORM.FEX");
+  ASSERT_EQ(open_form_index(first.program()), 0) << "reopened by its holder";
+  ASSERT_EQ(db_close(first.program(), "FORM.FEX"), 0);
+
+  ASSERT_EQ(db_reset(first.program()), 0);
+  EXPECT_EQ(open_form_index(second.program()), 0);
+  EXPECT_EQ(open_form_index(first.program()), 85);
+  db_close(first.program(), "FORM.FEX");
+  db_reset(second.program());
 }
 
 TEST(FormName, AcceptableNames) {

@@ -49,7 +49,7 @@ void apply_update_file(Quorvel& q) {
     st = db_get_next(q, path);
   }
   db_close(q, path);
-  if (all_merged && st == platform::recman_status::kEndOfFile) q.machine.fs().remove(path);
+  if (all_merged && st == platform::recman_status::kEndOfFile) db_remove(q, path);
 }
 
 }  // namespace qv
