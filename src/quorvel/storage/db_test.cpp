@@ -247,6 +247,20 @@ TEST(CallLayer, ResetFreesEverySlot) {
   db_close(q, "FORM.FEX");
 }
 
+TEST(CallLayer, RemoveDeletesOnlyADatabaseThatIsClosed) {
+  harness::Session s;
+  Quorvel& q = s.program();
+  write_database(q, "OLD.FE", storage_test::form_index_spec(), std::vector{make_form("A")});
+  FormIndexRecord buffer;
+  ASSERT_EQ(db_open(q, "OLD.FE", buffer.bytes, -1), 0);
+  EXPECT_EQ(db_remove(q, "old.fe"), 85);
+  EXPECT_TRUE(s.file_exists("OLD.FE"));
+  ASSERT_EQ(db_close(q, "OLD.FE"), 0);
+  EXPECT_EQ(db_remove(q, "old.fe"), 0);
+  EXPECT_FALSE(s.file_exists("OLD.FE"));
+  EXPECT_EQ(db_remove(q, "OLD.FE"), 12);
+}
+
 TEST(CallLayer, StopUnloadsTheRecordManager) {
   harness::Session s;
   Quorvel& q = s.program();
