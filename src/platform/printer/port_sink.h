@@ -26,8 +26,8 @@ struct SinkOptions {
   std::size_t flush_at = 16384; // bytes collected before they are handed over unasked
 };
 
-// The sink for a specification: "|COMMAND", a character device or FIFO, or a
-// file (appended). Nothing when the specification is empty.
+// The sink an option names: "|COMMAND", a character device or FIFO, or a
+// file (appended). Nothing when the option text is empty.
 std::unique_ptr<PortSink> make_port_sink(const std::string& spec, const SinkOptions& options);
 
 // Bits reported by a port that cannot print.
