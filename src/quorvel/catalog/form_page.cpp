@@ -5,21 +5,16 @@
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/form_index.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
-
-namespace {
-
-constexpr int kMsgIndexOpenFailed = 19;
-
-}  // namespace
 
 int16_t show_page(Quorvel& q, int first_row, int count, PageDirection direction, std::string_view start_name) {
   const std::string& index = q.shell.form_index_path;
   if (q.shell.index_state == 0) {
     if (int16_t st = open_form_index(q); st != 0) {
-      show_message(q, kMsgIndexOpenFailed, st);
+      show_message(q, msg::kIndexOpenFailed, st);
       return st;
     }
     q.shell.index_state = 2;

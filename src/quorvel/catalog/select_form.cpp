@@ -6,6 +6,7 @@
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/ui/keys.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 #include "quorvel/ui/screen.h"
 
@@ -13,7 +14,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kMsgSelectForm = 49;
 constexpr int kPromptRow = 24;
 constexpr int kPurposeCol = 41;
 constexpr int kMarkerCol = 1;
@@ -89,7 +89,7 @@ void page_down(Quorvel& q) {
 }  // namespace
 
 uint16_t select_form(Quorvel& q, char* name, int purpose) {
-  show_prompt(q, kMsgSelectForm);
+  show_prompt(q, msg::kSelectForm);
   put_text(q, kPromptRow, kPurposeCol, attr_prompt(q), purpose_word(purpose));
 
   int16_t& row = q.catalog.current_row;

@@ -10,6 +10,7 @@
 #include "quorvel/storage/form_index.h"
 #include "quorvel/storage/layout_db.h"
 #include "quorvel/ui/keys.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 #include "quorvel/ui/screen.h"
 
@@ -17,8 +18,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kMsgCannotAccessForm = 1;
-constexpr int kMsgLayoutOpenFailed = 13;
 // The status shown when the stored layout would let values overlap.
 constexpr int16_t kStatusDamagedLayout = 2;
 
@@ -36,13 +35,13 @@ void drop_form(Quorvel& q) {
 bool load_form_layout(Quorvel& q) {
   if (!q.shell.layout_open) {
     if (int16_t st = open_layout(q); st != 0) {
-      show_message(q, kMsgLayoutOpenFailed, st);
+      show_message(q, msg::kLayoutOpenFailed, st);
       drop_form(q);
       return false;
     }
   }
   if (int16_t st = load_layout(q); st != 0) {
-    show_message(q, kMsgLayoutOpenFailed, st);
+    show_message(q, msg::kLayoutOpenFailed, st);
     drop_form(q);
     return false;
   }
@@ -57,7 +56,7 @@ void use_form(Quorvel& q) {
 
   if (select_form(q, q.index.current_form.data(), kPurposeUse) != key::kEnter) return;
   if (int16_t st = read_form(q, q.index.current_form_name()); st != 0) {
-    show_message(q, kMsgCannotAccessForm, st);
+    show_message(q, msg::kNoFormIndexEntry, st);
     return;
   }
   q.shell.index_state = 2;
@@ -71,7 +70,7 @@ void use_form(Quorvel& q) {
   open_copies(q);
   if (q.shell.copy_state == 0) return;
   if (!check_layout_values(q.blanks)) {
-    show_message(q, kMsgLayoutOpenFailed, kStatusDamagedLayout);
+    show_message(q, msg::kLayoutOpenFailed, kStatusDamagedLayout);
     drop_form(q);
     return;
   }

@@ -9,14 +9,12 @@
 #include "quorvel/program.h"
 #include "quorvel/ui/editors.h"
 #include "quorvel/ui/keys.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
 
 namespace {
-
-constexpr int kMsgNotNumeric = 52;
-constexpr int kMsgNoMemory = 108;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -46,7 +44,7 @@ bool wants_calculator(const records::BlankRecord& b, const char* value) {
 bool check_number_blank(Quorvel& q, int blank) {
   const records::BlankRecord& b = q.blanks[blank];
   if (number_text_ok(q.copy.value(b.data_offset()), b.length())) return true;
-  show_message(q, kMsgNotNumeric);
+  show_message(q, msg::kNotNumeric);
   return false;
 }
 
@@ -75,7 +73,7 @@ uint16_t visit_blank(Quorvel& q, int blank, int row, int col, uint8_t attr, int 
     } catch (const std::bad_alloc&) {
       q.entry.auto_transfer = false;
       keep_old = false;
-      show_message(q, kMsgNoMemory);
+      show_message(q, msg::kNoMemory);
     }
   }
 

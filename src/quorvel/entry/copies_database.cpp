@@ -2,26 +2,19 @@
 #include <cstdlib>
 #include <span>
 
+#include "platform/recman/record_manager.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int kMsgCreateFailed = 4;
-constexpr int kMsgOpenFailed = 5;
-constexpr int kMsgAddFailed = 6;
-constexpr int kMsgNoDefaultCopy = 11;
-constexpr int kMsgEraseData = 83;
-constexpr int kMsgTooManyBlanks = 84;
 constexpr int kEraseDataColumn = 77;
 
-constexpr int16_t kStatusIoError = 2;
-constexpr int16_t kStatusFileNotFound = 12;
-constexpr int16_t kStatusBufferTooShort = 22;
 
 std::span<uint8_t> copy_span(Quorvel& q) { return {q.copy.bytes.data(), q.copy.bytes.size()}; }
 
@@ -44,8 +37,8 @@ int16_t check_record_length(Quorvel& q) {
   int16_t st = db_stat(q, path);
   if (st != 0) return st;
   const int length = q.copy.bytes[0] | (q.copy.bytes[1] << 8);
-  if (length > kCopyRecordSize) return kStatusBufferTooShort;
-  if (length < kCopyRecordSize) return kStatusIoError;
+  if (length > kCopyRecordSize) return platform::recman_status::kDataBufferTooShort;
+  if (length < kCopyRecordSize) return platform::recman_status::kIoError;
   return 0;
 }
 
@@ -60,7 +53,7 @@ int16_t create_and_open(Quorvel& q) {
   q.copy.clear();
   q.copy.set_stamp("DEFAULT");
   st = db_insert(q, path);
-  if (st != 0) show_message(q, kMsgAddFailed, st);
+  if (st != 0) show_message(q, msg::kCopyAddFailed, st);
   return st;
 }
 
@@ -80,7 +73,7 @@ int16_t load_default_copy(Quorvel& q) {
   int16_t st = db_get_equal(q, q.index.copies_path, 0, "DEFAULT");
   if (st != 0) {
     q.copy.clear();
-    show_message(q, kMsgNoDefaultCopy, st);
+    show_message(q, msg::kNoDefaultCopy, st);
   }
   return st;
 }
@@ -89,14 +82,14 @@ void open_copies(Quorvel& q) {
   const std::string& path = q.index.copies_path;
   if (q.shell.copy_state == 0) {
     int16_t st = db_open(q, path, copy_span(q), -1);
-    if (st == kStatusFileNotFound) {
+    if (st == platform::recman_status::kFileNotFound) {
       st = create_and_open(q);
     } else if (st == 0) {
       place_unplaced_values(q);
     }
     if (st == 0) st = check_record_length(q);
     if (st != 0) {
-      show_message(q, kMsgOpenFailed, st);
+      show_message(q, msg::kCopiesOpenFailed, st);
       db_close(q, path);
       q.shell.copy_state = 0;
       return;
@@ -107,12 +100,12 @@ void open_copies(Quorvel& q) {
 }
 
 int16_t create_copies_database(Quorvel& q, bool ask) {
-  if (ask && !ask_yes_no(q, kMsgEraseData, kEraseDataColumn)) return kCopiesNotCreated;
+  if (ask && !ask_yes_no(q, msg::kEraseData, kEraseDataColumn)) return kCopiesNotCreated;
 
   for (int i = 0; i < q.blanks.blank_count; ++i) show_progress(q, i + 1, q.blanks.blank_count, 0);
   const int record_length = assign_data_offsets(q.blanks);
   if (record_length > kCopyRecordSize) {
-    show_message(q, kMsgTooManyBlanks);
+    show_message(q, msg::kTooManyBlanks);
     return kCopiesNotCreated;
   }
   std::vector<uint8_t> spec = copies_specification(q.blanks);
@@ -124,7 +117,7 @@ int16_t create_copies_database(Quorvel& q, bool ask) {
     q.shell.copy_state = 0;
   }
   int16_t st = db_create(q, path, spec);
-  if (st != 0) show_message(q, kMsgCreateFailed, st);
+  if (st != 0) show_message(q, msg::kCopiesCreateFailed, st);
   return st;
 }
 

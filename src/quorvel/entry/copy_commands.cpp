@@ -6,17 +6,13 @@
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/ui/keys.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int kMsgAddFailed = 6;
-constexpr int kMsgReviseFailed = 8;
-constexpr int kMsgDeleteFailed = 9;
-constexpr int kMsgDatabaseUpdate = 45;
-constexpr int kMsgDeleteEntry = 70;
 constexpr int kDeleteEntryColumn = 26;
 constexpr std::size_t kStatRecordCount = 6;
 
@@ -36,12 +32,12 @@ bool apply_copy_limit(Quorvel& q) {
   const std::string& path = q.index.copies_path;
   int16_t st = db_stat(q, path);
   if (st != 0) {
-    show_message(q, kMsgDatabaseUpdate, st);
+    show_message(q, msg::kCopiesUpdateFailed, st);
     return false;
   }
   if (stat_record_count(q) <= static_cast<uint32_t>(limit) + 1) return false;
   st = db_delete(q, path);
-  if (st != 0) show_message(q, kMsgDeleteFailed, st);
+  if (st != 0) show_message(q, msg::kCopyDeleteFailed, st);
   return st == 0;
 }
 
@@ -60,13 +56,13 @@ void save_copy(Quorvel& q) {
   if (q.shell.copy_state == 2) {
     int16_t st = db_update(q, path);
     if (st != 0) {
-      show_message(q, kMsgReviseFailed, st);
+      show_message(q, msg::kCopyReviseFailed, st);
       return;
     }
   } else {
     int16_t st = db_insert(q, path);
     if (st != 0) {
-      show_message(q, kMsgAddFailed, st);
+      show_message(q, msg::kCopyAddFailed, st);
       return;
     }
     if (apply_copy_limit(q)) {
@@ -92,11 +88,11 @@ void add_copy(Quorvel& q) {
 
 void erase_copy(Quorvel& q) {
   if (q.shell.copy_state != 2) return;
-  if (!ask_yes_no(q, kMsgDeleteEntry, kDeleteEntryColumn)) return;
+  if (!ask_yes_no(q, msg::kDeleteEntry, kDeleteEntryColumn)) return;
   if (!q.shell.defaults_mode) {
     int16_t st = db_delete(q, q.index.copies_path);
     if (st != 0) {
-      show_message(q, kMsgDeleteFailed, st);
+      show_message(q, msg::kCopyDeleteFailed, st);
       return;
     }
   }

@@ -4,15 +4,13 @@
 #include "quorvel/entry/entry.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int kMsgNoCopies = 10;
-constexpr int kMsgFirstCopyReached = 37;
-constexpr int kMsgLastCopyReached = 38;
 constexpr int kLocatePatternStart = 11;
 
 enum class Direction { Forward, Backward };
@@ -48,7 +46,7 @@ void end_copy_command(Quorvel& q, Direction d) {
   if (st != 0) {
     q.copy = before;
     q.shell.defaults_mode = was_defaults;
-    show_message(q, kMsgNoCopies, st);
+    show_message(q, msg::kNoCopies, st);
     return;
   }
   q.shell.copy_state = 2;
@@ -61,7 +59,7 @@ void step_copy_command(Quorvel& q, Direction d) {
   for (;;) {
     int16_t st = read_neighbour_copy(q, d);
     if (st != 0) {
-      show_message(q, d == Direction::Forward ? kMsgLastCopyReached : kMsgFirstCopyReached, st);
+      show_message(q, d == Direction::Forward ? msg::kLastCopyReached : msg::kFirstCopyReached, st);
       if (read_end_copy(q, d) != 0) {
         q.copy.clear();
         q.shell.copy_state = 1;

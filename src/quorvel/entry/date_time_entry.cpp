@@ -7,6 +7,7 @@
 #include "quorvel/program.h"
 #include "quorvel/ui/editors.h"
 #include "quorvel/ui/keys.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 #include "quorvel/ui/screen.h"
 
@@ -17,8 +18,6 @@ namespace {
 constexpr int kValueLength = 8;
 constexpr int kParts = 3;
 constexpr int kFieldCols[kParts] = {0, 3, 6};
-constexpr int kMsgInvalidDate = 53;
-constexpr int kMsgInvalidTime = 113;
 constexpr int kMonthLengths[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 const uint16_t kDateExitKeys[] = {0x2000 /* Alt+D */, key::kF10, kEndOfKeyList};
@@ -34,8 +33,8 @@ struct Editor {
   int invalid_message;
 };
 
-const Editor kDateEditor = {"__/__/__", {3, 6, 0}, '/', '/', kDateExitKeys, 0x2000, kMsgInvalidDate};
-const Editor kTimeEditor = {"__:__ __", {0, 3, 6}, ':', ' ', kTimeExitKeys, 0x1400, kMsgInvalidTime};
+const Editor kDateEditor = {"__/__/__", {3, 6, 0}, '/', '/', kDateExitKeys, 0x2000, msg::kInvalidDate};
+const Editor kTimeEditor = {"__:__ __", {0, 3, 6}, ':', ' ', kTimeExitKeys, 0x1400, msg::kInvalidTime};
 
 bool is_date(const Editor& ed) { return &ed == &kDateEditor; }
 

@@ -5,6 +5,7 @@
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/ui/editors.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 #include "quorvel/ui/screen.h"
 
@@ -12,8 +13,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kMsgNoDefaultCopy = 11;
-constexpr int kMsgEditDefaults = 127;
 constexpr int kPromptRow = 24;
 constexpr int kAnswerColumn = 61;
 
@@ -22,7 +21,7 @@ constexpr int kAnswerColumn = 61;
 void edit_defaults(Quorvel& q) {
   q.shell.locate_mode = false;
 
-  show_prompt(q, kMsgEditDefaults);
+  show_prompt(q, msg::kEditDefaults);
   char answer[2] = {'Y', 0};
   edit_line(q, kPromptRow, kAnswerColumn, attr_prompt(q), 1, '_', attr_prompt(q), answer);
   clear_bottom_line(q);
@@ -32,7 +31,7 @@ void edit_defaults(Quorvel& q) {
     q.shell.defaults_mode = true;
     int16_t st = db_get_equal(q, q.index.copies_path, 0, "DEFAULT");
     if (st != 0) {
-      show_message(q, kMsgNoDefaultCopy, st);
+      show_message(q, msg::kNoDefaultCopy, st);
       // An empty default copy: the next Save inserts it.
       q.copy.clear();
       q.copy.set_stamp("DEFAULT");

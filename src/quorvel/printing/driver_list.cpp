@@ -1,3 +1,4 @@
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/printing/driver_list.h"
 
 #include "platform/codepage/cp437.h"
@@ -10,7 +11,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kMessageNoDriver = 33, kMessageNoDrivers = 71;
 constexpr std::size_t kNameLength = 8;
 
 std::vector<std::string> description_of(Quorvel& q, const DriverEntry& entry) {
@@ -18,7 +18,7 @@ std::vector<std::string> description_of(Quorvel& q, const DriverEntry& entry) {
   std::optional<std::string> text;
   if (std::optional<std::string> file = driver_file_name(entry)) text = read_text_file(q, *file);
   if (!text) {
-    show_message(q, kMessageNoDriver);
+    show_message(q, msg::kPrinterDriverMissing);
     return lines;
   }
   // Descriptions are shown on screen: a driver file written in UTF-8 is
@@ -50,7 +50,7 @@ bool read_driver_list(Quorvel& q) {
     }
   }
   if (q.print.drivers.empty()) {
-    show_message(q, kMessageNoDrivers);
+    show_message(q, msg::kNoPrinterDrivers);
     return false;
   }
   for (DriverEntry& entry : q.print.drivers) entry.description = description_of(q, entry);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/editors.h"
@@ -15,7 +16,6 @@ namespace qv {
 namespace {
 
 constexpr int kFieldRow = 24, kFieldWidth = 4;
-constexpr int kTopPrompt = 68, kLeftPrompt = 69, kNoReverseFeed = 72;
 constexpr int kTopColumn = 42, kLeftColumn = 20;
 
 // The prompt and a four-character field pre-filled with `current`; the value
@@ -35,17 +35,17 @@ std::optional<int16_t> ask_margin(Quorvel& q, int prompt, int column, int16_t cu
 }  // namespace
 
 void set_top_margin(Quorvel& q) {
-  std::optional<int16_t> v = ask_margin(q, kTopPrompt, kTopColumn, q.printer.top_margin);
+  std::optional<int16_t> v = ask_margin(q, msg::kTopMarginPrompt, kTopColumn, q.printer.top_margin);
   if (!v) return;
   if (*v < 0 && q.printer.sequence_empty(seq::kReverseLineFeed)) {
-    show_message(q, kNoReverseFeed);
+    show_message(q, msg::kNoReverseLineFeed);
     return;
   }
   q.printer.top_margin = *v;
 }
 
 void set_left_margin(Quorvel& q) {
-  std::optional<int16_t> v = ask_margin(q, kLeftPrompt, kLeftColumn, q.printer.left_margin);
+  std::optional<int16_t> v = ask_margin(q, msg::kLeftMarginPrompt, kLeftColumn, q.printer.left_margin);
   if (v) q.printer.left_margin = *v;
 }
 

@@ -2,6 +2,7 @@
 // resident program's settings block.
 #include <string>
 
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/printing/config_text.h"
 #include "quorvel/printing/driver_list.h"
 #include "quorvel/printing/printer_files.h"
@@ -13,7 +14,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kMessageNoDriver = 33;
 constexpr const char* kDefaultConfig = "DEFAULT.PTR";
 
 }  // namespace
@@ -33,7 +33,7 @@ bool load_printer_config(Quorvel& q, int entry) {
   std::optional<PrinterConfig> parsed;
   if (text) parsed = parse_printer_config(*text);
   if (!parsed) {
-    show_message(q, kMessageNoDriver);
+    show_message(q, msg::kPrinterDriverMissing);
     return false;
   }
   parsed->printer_name = entry == 0 ? q.printer.printer_name
@@ -44,7 +44,7 @@ bool load_printer_config(Quorvel& q, int entry) {
 
 void save_printer_config(Quorvel& q) {
   if (!replace_text_file(q, kDefaultConfig, format_printer_config(q.printer))) {
-    show_message(q, kMessageNoDriver);
+    show_message(q, msg::kPrinterDriverMissing);
     return;
   }
   load_printer_config(q, 0);

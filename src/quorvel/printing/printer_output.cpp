@@ -1,5 +1,6 @@
 // The printer switch and byte output through the BIOS printer service.
 #include "platform/printer/printer_ports.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/messages.h"
@@ -9,7 +10,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kMessageNotReady = 60;
 constexpr int kSwitchRow = 21, kSwitchCol = 65;
 // " PRINTER ON " is one cell shorter than " PRINTER OFF ": the form list's
 // frame (a double line) is put back in the cell the longer text covered.
@@ -42,7 +42,7 @@ void send_control(Quorvel& q, int sequence_number) {
 
 void printer_switch(Quorvel& q, bool on) {
   if (on && printer_ready(q) != 0) {
-    show_message(q, kMessageNotReady);
+    show_message(q, msg::kPrinterNotReady);
     on = false;
   }
   if (!on) {

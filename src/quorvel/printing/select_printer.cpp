@@ -1,6 +1,7 @@
 // Printer > Printer: choosing a driver of list.ptr on the selection screen.
 #include <string>
 
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/printing/driver_list.h"
 #include "quorvel/printing/printing.h"
@@ -13,7 +14,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kPrompt = 61;
 constexpr int kNamesTop = 3, kNamesLeft = 14, kNamesRight = 25, kNameCol = 16, kMarkCol = 15, kMarkWidth = 10;
 constexpr int kTextTop = 3, kTextLeft = 27, kTextBottom = 14, kTextRight = 77, kTextCol = 30;
 
@@ -43,7 +43,7 @@ int select_printer(Quorvel& q) {
   draw_double_box(q, kNamesTop, kNamesLeft, count + 4, kNamesRight, attr_frame(q));
   draw_double_box(q, kTextTop, kTextLeft, kTextBottom, kTextRight, attr_frame(q));
   for (int i = 0; i < count; ++i) draw_name(q, i, false);
-  show_prompt(q, kPrompt);
+  show_prompt(q, msg::kSelectPrinter);
 
   int current = 0;
   int chosen = 0;

@@ -1,4 +1,5 @@
 // Printer > Check: a page that shows whether the configured sequences work.
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/messages.h"
@@ -25,7 +26,7 @@ constexpr uint8_t kFormFeed = 12;
 
 void test_print(Quorvel& q) {
   if (printer_ready(q) != 0) {
-    show_message(q, 60);
+    show_message(q, msg::kPrinterNotReady);
     return;
   }
   q.print.printer_on = true;

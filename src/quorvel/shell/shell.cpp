@@ -19,6 +19,7 @@
 #include "quorvel/storage/form_index.h"
 #include "quorvel/ui/keys.h"
 #include "quorvel/ui/menu.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 #include "quorvel/ui/screen.h"
 
@@ -52,13 +53,13 @@ void remove_custom_for_label(Quorvel& q) {
 }
 
 void leave_printer_menu(Quorvel& q) {
-  if (q.shell.printer_changed && !ask_yes_no(q, 39, 57)) return;
+  if (q.shell.printer_changed && !ask_yes_no(q, msg::kIgnoreChanges, 57)) return;
   q.shell.printer_changed = false;
   next_menu(q, kMainMenu);
 }
 
 void quit(Quorvel& q) {
-  if (!ask_yes_no(q, 73, 20)) return;
+  if (!ask_yes_no(q, msg::kExitToDos, 20)) return;
   if (printer_ready(q) == 0) {
     send_control(q, seq::kReset);
     end_print_job(q);
@@ -182,7 +183,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
 
   screen_init(q);
   if (int16_t st = db_reset(q); st != 0) {
-    show_message(q, 124, st);
+    show_message(q, msg::kNoRecordManager, st);
     return end_startup(q, 1);
   }
   show_title(q);
@@ -194,7 +195,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
   if (s.index_state == 0) {
     int16_t st = open_form_index(q);
     if (st != 0) {
-      show_message(q, 19, st);
+      show_message(q, msg::kIndexOpenFailed, st);
       return end_startup(q, 1);
     }
     s.index_state = 2;

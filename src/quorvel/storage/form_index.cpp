@@ -5,15 +5,12 @@
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/file_spec.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
 
 namespace {
-
-constexpr int kMsgCannotAccessForm = 1;
-constexpr int kMsgAddFailed = 16;
-constexpr int kMsgReviseFailed = 17;
 
 constexpr uint16_t kRecordLength = 70;
 constexpr uint16_t kPageSize = 2048;
@@ -62,18 +59,18 @@ int16_t save_form(Quorvel& q) {
   const std::string& path = q.shell.form_index_path;
   if (q.shell.index_state == 1) {
     if (int16_t st = db_insert(q, path); st != 0) {
-      show_message(q, kMsgAddFailed, st);
+      show_message(q, msg::kIndexAddFailed, st);
       return st;
     }
     q.shell.index_state = 2;
   } else {
     if (int16_t st = db_update(q, path); st != 0) {
-      show_message(q, kMsgReviseFailed, st);
+      show_message(q, msg::kIndexReviseFailed, st);
       return st;
     }
   }
   int16_t st = read_form(q, q.index.current_form_name());
-  if (st != 0) show_message(q, kMsgCannotAccessForm, st);
+  if (st != 0) show_message(q, msg::kNoFormIndexEntry, st);
   return st;
 }
 

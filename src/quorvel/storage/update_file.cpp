@@ -6,19 +6,18 @@
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/form_index.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int kMsgAddFailed = 16;
-
 // Saves one update record into the form index; false when it was not merged.
 bool merge_record(Quorvel& q, const records::FormIndexRecord& update) {
   std::string name = update.name();
   if (!form_name_acceptable(name)) {
-    show_message(q, kMsgAddFailed, platform::recman_status::kInvalidFileName);
+    show_message(q, msg::kIndexAddFailed, platform::recman_status::kInvalidFileName);
     return false;
   }
   q.shell.index_state = read_form(q, name) == 0 ? 2 : 1;

@@ -1,0 +1,41 @@
+#pragma once
+// Names for the numbers of the messages the program shows (message_text gives
+// the texts). One name per number, so every caller means the same message.
+namespace qv::msg {
+
+constexpr int kNoFormIndexEntry = 1;      // "Unable to access form index entry for the selected form"
+constexpr int kCopiesCreateFailed = 4;
+constexpr int kCopiesOpenFailed = 5;
+constexpr int kCopyAddFailed = 6;
+constexpr int kCopyReviseFailed = 8;
+constexpr int kCopyDeleteFailed = 9;
+constexpr int kNoCopies = 10;
+constexpr int kNoDefaultCopy = 11;
+constexpr int kLayoutOpenFailed = 13;
+constexpr int kIndexAddFailed = 16;
+constexpr int kIndexReviseFailed = 17;
+constexpr int kIndexOpenFailed = 19;
+constexpr int kPrinterDriverMissing = 33;
+constexpr int kFirstCopyReached = 37;
+constexpr int kLastCopyReached = 38;
+constexpr int kIgnoreChanges = 39;
+constexpr int kCopiesUpdateFailed = 45;
+constexpr int kSelectForm = 49;
+constexpr int kNotNumeric = 52;
+constexpr int kInvalidDate = 53;
+constexpr int kPrinterNotReady = 60;
+constexpr int kSelectPrinter = 61;
+constexpr int kTopMarginPrompt = 68;
+constexpr int kLeftMarginPrompt = 69;
+constexpr int kDeleteEntry = 70;
+constexpr int kNoPrinterDrivers = 71;
+constexpr int kNoReverseLineFeed = 72;
+constexpr int kExitToDos = 73;
+constexpr int kEraseData = 83;
+constexpr int kTooManyBlanks = 84;
+constexpr int kNoMemory = 108;
+constexpr int kInvalidTime = 113;
+constexpr int kNoRecordManager = 124;
+constexpr int kEditDefaults = 127;
+
+}  // namespace qv::msg
