@@ -123,9 +123,7 @@ uint16_t edit_field(Quorvel& q, int row, int col, uint8_t attr, int width, uint8
         }
         break;
       case key::kIns:
-        insert = !insert;
-        if (insert) insert_cursor(q);
-        else normal_cursor(q);
+        toggle_insert_mode(q, insert);
         break;
       default:
         if (ends_field_edit(q, k)) {

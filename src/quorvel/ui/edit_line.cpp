@@ -86,9 +86,7 @@ uint16_t edit_line(Quorvel& q, int row, int col, uint8_t attr, int width, uint8_
         if (p < len && p < width - 1) ++p;
         break;
       case key::kIns:
-        insert = !insert;
-        if (insert) insert_cursor(q);
-        else normal_cursor(q);
+        toggle_insert_mode(q, insert);
         break;
       default:
         if (ends_line_edit(q, k)) {

@@ -39,4 +39,13 @@ void draw_field_text(Quorvel& q, int row, int col, uint8_t attr, const char* tex
   if (drawn > len) put_char_run(q, row, col + len, pad_attr, pad_char, drawn - len);
 }
 
+void toggle_insert_mode(Quorvel& q, bool& insert) {
+  insert = !insert;
+  if (insert) {
+    insert_cursor(q);
+  } else {
+    normal_cursor(q);
+  }
+}
+
 }  // namespace qv

@@ -16,6 +16,9 @@ void place_char(char* text, int at, char ch, bool shift, int limit);
 // Removes the character at `at`, if there is one.
 void remove_char(char* text, int at);
 
+// Ins: switches insert mode and shows its cursor (insert or normal).
+void toggle_insert_mode(Quorvel& q, bool& insert);
+
 // Draws `len` characters of `text` from (row, col) in `attr`, then the pad
 // character in cells `len` to `drawn - 1` that the text no longer covers.
 void draw_field_text(Quorvel& q, int row, int col, uint8_t attr, const char* text, int len, int drawn,
