@@ -19,12 +19,7 @@ struct PrintCopyTest : ::testing::Test {
   int next_offset = 12;
 
   void SetUp() override {
-    set_sequence(q.printer, seq::kReset, "R");
-    set_sequence(q.printer, seq::kInit, "I");
-    set_sequence(q.printer, seq::kNormalSpacing, "6");
-    set_sequence(q.printer, seq::kCompressedSpacing, "C");
-    set_sequence(q.printer, seq::kNormalPitch, "P");
-    set_sequence(q.printer, seq::kCompressedPitch, "S");
+    printing_test::set_letter_sequences(q.printer);
     set_sequence(q.printer, seq::kReverseLineFeed, "^");
     q.index.record.set_line_spacing('N');
     q.index.record.set_char_spacing('N');

@@ -17,12 +17,7 @@ struct PrinterOutputTest : ::testing::Test {
   harness::Session s;
   Quorvel& q = s.program();
   void SetUp() override {
-    set_sequence(q.printer, seq::kReset, "R");
-    set_sequence(q.printer, seq::kInit, "I");
-    set_sequence(q.printer, seq::kNormalSpacing, "6");
-    set_sequence(q.printer, seq::kCompressedSpacing, "C");
-    set_sequence(q.printer, seq::kNormalPitch, "P");
-    set_sequence(q.printer, seq::kCompressedPitch, "S");
+    printing_test::set_letter_sequences(q.printer);
   }
   bool shows(int message) { return s.row(24).find(message_text(message)) != std::string::npos; }
 };
