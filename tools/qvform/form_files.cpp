@@ -7,6 +7,7 @@
 #include "quorvel/designer/blank_table.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
+#include "quorvel/storage/file_spec.h"
 #include "quorvel/storage/form_index.h"
 #include "records/layout_header.h"
 #include "tools/qvform/rec_file.h"
@@ -24,29 +25,16 @@ constexpr int16_t kKeyNotFound = platform::recman_status::kKeyNotFound;
 
 std::string status_text(int16_t st) { return " (record manager status " + std::to_string(st) + ")"; }
 
-void put_u16(std::vector<uint8_t>& s, std::size_t off, int v) {
-  s[off] = static_cast<uint8_t>(v & 0xFF);
-  s[off + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
+constexpr uint16_t kDuplicatesModifiable = qv::key_flags::kDuplicates | qv::key_flags::kModifiable;
 
-// A file specification with keys given as {position, length, flags}.
-std::vector<uint8_t> specification(int record_length, int page_size, std::initializer_list<std::array<int, 3>> keys) {
-  std::vector<uint8_t> s(16 + 16 * keys.size(), 0);
-  put_u16(s, 0, record_length);
-  put_u16(s, 2, page_size);
-  put_u16(s, 4, static_cast<int>(keys.size()));
-  std::size_t off = 16;
-  for (const auto& k : keys) {
-    put_u16(s, off, k[0]);
-    put_u16(s, off + 2, k[1]);
-    put_u16(s, off + 4, k[2]);
-    off += 16;
-  }
-  return s;
+std::vector<uint8_t> index_specification() {
+  return qv::file_specification(FormIndexRecord::kSize, 2048,
+                                {{1, 9, qv::key_flags::kUnique}, {52, 6, kDuplicatesModifiable}});
 }
-
-std::vector<uint8_t> index_specification() { return specification(70, 2048, {{1, 9, 0}, {52, 6, 3}}); }
-std::vector<uint8_t> layout_specification() { return specification(90, 2048, {{13, 5, 3}, {18, 41, 3}}); }
+std::vector<uint8_t> layout_specification() {
+  return qv::file_specification(BlankRecord::kSize, 2048,
+                                {{13, 5, kDuplicatesModifiable}, {18, 41, kDuplicatesModifiable}});
+}
 
 struct Layout {
   bool has_header = false;
@@ -89,7 +77,7 @@ CopiesState inspect_copies(platform::RecordManager& rm, const std::string& path)
   }
   const uint32_t records = buffer[6] | (buffer[7] << 8) | (buffer[8] << 16) | (static_cast<uint32_t>(buffer[9]) << 24);
   std::fill(buffer.begin(), buffer.end(), 0);
-  bool has_default = fe.get_equal(0, "DEFAULT") == 0;
+  bool has_default = fe.get_equal(0, qv::kDefaultStamp) == 0;
   out.copies = records - (has_default && records > 0 ? 1 : 0);
   out.default_has_values =
       has_default && std::any_of(buffer.begin() + qv::kFirstValueOffset, buffer.begin() + qv::kCopyRecordSize,
@@ -147,10 +135,10 @@ int16_t write_empty_copies(platform::RecordManager& rm, const std::string& path,
   auto spec = qv::copies_specification(table);
   int16_t st = RecFile::create(rm, path, spec);
   if (st != 0) return st;
-  std::vector<uint8_t> copy(qv::kCopyBufferSize, 0);
-  std::copy_n("DEFAULT", 7, copy.begin());
+  qv::CopyBuffer copy;
+  copy.set_stamp(qv::kDefaultStamp);
   RecFile fe(rm, path);
-  st = fe.open(copy);
+  st = fe.open(copy.bytes);
   if (st == 0) st = fe.insert();
   int16_t closed = fe.close();
   return st != 0 ? st : closed;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/recman/record_manager.h"
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
@@ -60,7 +61,9 @@ void move_up(Quorvel& q) {
     return;
   }
   if (!find_row_form(q, row)) return;
-  if (show_page(q, kFirstFormRow, 1, PageDirection::kBackward, "") == 9) row = static_cast<int16_t>(last_filled_row(q));
+  if (show_page(q, kFirstFormRow, 1, PageDirection::kBackward, "") == platform::recman_status::kEndOfFile) {
+    row = static_cast<int16_t>(last_filled_row(q));
+  }
 }
 
 void move_down(Quorvel& q) {
@@ -70,7 +73,9 @@ void move_down(Quorvel& q) {
     return;
   }
   if (!find_row_form(q, row)) return;
-  if (show_page(q, kLastFormRow, 1, PageDirection::kForward, "") == 9) row = kFirstFormRow;
+  if (show_page(q, kLastFormRow, 1, PageDirection::kForward, "") == platform::recman_status::kEndOfFile) {
+    row = kFirstFormRow;
+  }
 }
 
 void page_up(Quorvel& q) {

@@ -15,6 +15,8 @@ void open_copies(Quorvel& q);                        // sets copy_state 1 on suc
 int16_t create_copies_database(Quorvel& q, bool ask);
 constexpr int16_t kCopiesNotCreated = -1;
 int16_t load_default_copy(Quorvel& q);
+// A new copy pre-filled with the defaults (copy_state 1).
+void new_copy_from_defaults(Quorvel& q);
 void save_copy(Quorvel& q);
 void add_copy(Quorvel& q);
 void erase_copy(Quorvel& q);

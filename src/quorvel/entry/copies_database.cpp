@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kEraseDataColumn = 77;
 
-
 std::span<uint8_t> copy_span(Quorvel& q) { return {q.copy.bytes.data(), q.copy.bytes.size()}; }
 
 // A layout whose values were never given places (every data_offset 0) gets
@@ -51,7 +50,7 @@ int16_t create_and_open(Quorvel& q) {
   int16_t st = db_open(q, path, copy_span(q), -1);
   if (st != 0) return st;
   q.copy.clear();
-  q.copy.set_stamp("DEFAULT");
+  q.copy.set_stamp(kDefaultStamp);
   st = db_insert(q, path);
   if (st != 0) show_message(q, msg::kCopyAddFailed, st);
   return st;
@@ -70,12 +69,17 @@ long copy_limit(const Quorvel& q) {
 }
 
 int16_t load_default_copy(Quorvel& q) {
-  int16_t st = db_get_equal(q, q.index.copies_path, 0, "DEFAULT");
+  int16_t st = db_get_equal(q, q.index.copies_path, 0, kDefaultStamp);
   if (st != 0) {
     q.copy.clear();
     show_message(q, msg::kNoDefaultCopy, st);
   }
   return st;
+}
+
+void new_copy_from_defaults(Quorvel& q) {
+  q.shell.copy_state = 1;
+  if (load_default_copy(q) == 0) q.copy.bytes[0] = 0;
 }
 
 void open_copies(Quorvel& q) {
@@ -95,8 +99,7 @@ void open_copies(Quorvel& q) {
       return;
     }
   }
-  q.shell.copy_state = 1;
-  if (load_default_copy(q) == 0) q.copy.bytes[0] = 0;
+  new_copy_from_defaults(q);
 }
 
 int16_t create_copies_database(Quorvel& q, bool ask) {

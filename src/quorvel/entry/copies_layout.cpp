@@ -7,6 +7,7 @@
 #include "quorvel/designer/blank_table.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
+#include "quorvel/storage/file_spec.h"
 
 namespace qv {
 
@@ -30,8 +31,7 @@ void put_u16(std::vector<uint8_t>& spec, std::size_t off, int value) {
 
 constexpr std::size_t kFileHeadSize = 16;
 constexpr std::size_t kKeySpecSize = 16;
-constexpr int kKeyDuplicatesModifiable = 3;
-constexpr int kKeyAlternateSequence = 32;
+constexpr int kKeyDuplicatesModifiable = key_flags::kDuplicates | key_flags::kModifiable;
 constexpr uint8_t kSequenceMark = 0xAC;
 constexpr char kSequenceName[] = "UPPER   ";
 
@@ -103,7 +103,7 @@ std::vector<uint8_t> copies_specification(const BlankTable& table) {
     key += kKeySpecSize;
     put_u16(spec, key, table[i].data_offset() + 1);
     put_u16(spec, key + 2, table[i].length() + 1);
-    put_u16(spec, key + 4, kKeyDuplicatesModifiable | kKeyAlternateSequence);
+    put_u16(spec, key + 4, kKeyDuplicatesModifiable | key_flags::kAlternateSequence);
   }
 
   std::size_t seq = kFileHeadSize + key_count * kKeySpecSize;

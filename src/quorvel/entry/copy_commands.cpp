@@ -41,12 +41,6 @@ bool apply_copy_limit(Quorvel& q) {
   return st == 0;
 }
 
-// A new copy pre-filled with the defaults.
-void show_defaults_as_new_copy(Quorvel& q) {
-  if (load_default_copy(q) == 0) q.copy.bytes[0] = 0;
-  q.shell.copy_state = 1;
-}
-
 }  // namespace
 
 void save_copy(Quorvel& q) {
@@ -66,7 +60,7 @@ void save_copy(Quorvel& q) {
       return;
     }
     if (apply_copy_limit(q)) {
-      show_defaults_as_new_copy(q);
+      new_copy_from_defaults(q);
       return;
     }
   }
@@ -76,13 +70,13 @@ void save_copy(Quorvel& q) {
   q.shell.copy_state = 2;
   int16_t st = db_get_position(q, path);
   if (st == 0) st = db_get_direct(q, path);
-  if (st != 0) show_defaults_as_new_copy(q);
+  if (st != 0) new_copy_from_defaults(q);
 }
 
 void add_copy(Quorvel& q) {
   q.shell.defaults_mode = false;
   q.shell.locate_mode = false;
-  show_defaults_as_new_copy(q);
+  new_copy_from_defaults(q);
   run_entry(q);
 }
 

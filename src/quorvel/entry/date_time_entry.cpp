@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "quorvel/entry/date_value.h"
 #include "quorvel/entry/entry.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/editors.h"
@@ -89,13 +90,6 @@ void draw_field(Quorvel& q, const Editor& ed, int row, int col, uint8_t attr, co
   }
 }
 
-bool holds_digits(const char* value) {
-  for (int off : {0, 1, 3, 4, 6, 7}) {
-    if (value[off] != 0) return true;
-  }
-  return false;
-}
-
 void put_two_digits(char* at, int n) {
   n = ((n % 100) + 100) % 100;
   at[0] = static_cast<char>('0' + n / 10);
@@ -134,7 +128,7 @@ uint16_t edit_parts(Quorvel& q, const Editor& ed, int row, int col, uint8_t attr
   // Outside pattern entry an edit that leaves no digits leaves the empty value
   // of 8 NUL bytes, not the separators alone.
   auto done = [&](uint16_t k) {
-    if (!pattern && !holds_digits(value)) std::memset(value, 0, kValueLength);
+    if (!pattern && !date_time_has_parts(value)) std::memset(value, 0, kValueLength);
     return finish(q, k);
   };
 

@@ -3,7 +3,6 @@
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry.h"
 #include "quorvel/program.h"
-#include "quorvel/storage/db.h"
 #include "quorvel/ui/editors.h"
 #include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
@@ -29,12 +28,9 @@ void edit_defaults(Quorvel& q) {
   if (answer[0] == 'Y' || answer[0] == 'y') {
     q.shell.copy_state = 2;
     q.shell.defaults_mode = true;
-    int16_t st = db_get_equal(q, q.index.copies_path, 0, "DEFAULT");
-    if (st != 0) {
-      show_message(q, msg::kNoDefaultCopy, st);
+    if (load_default_copy(q) != 0) {
       // An empty default copy: the next Save inserts it.
-      q.copy.clear();
-      q.copy.set_stamp("DEFAULT");
+      q.copy.set_stamp(kDefaultStamp);
       q.shell.copy_state = 1;
     }
   }

@@ -11,6 +11,8 @@ constexpr int kCopyBufferSize = 4096;
 constexpr int kCopyRecordSize = 3898;
 constexpr int kCopyStampSize = 12;
 constexpr int kFirstValueOffset = 12;
+// The stamp of the form's default copy, whose values pre-fill every new copy.
+constexpr const char* kDefaultStamp = "DEFAULT";
 
 struct CopyBuffer {
   std::array<uint8_t, kCopyBufferSize> bytes{};

@@ -134,8 +134,10 @@ int table_blank_count(const Quorvel& q) {
 
 int list_row_of(const Quorvel& q, int blank) {
   const int first = q.entry.list_first;
-  const int rows = rows_on_page(q, table_blank_count(q));
-  if (blank < first || blank >= first + rows) return -1;
+  // Refreshing dependents asks this for every blank: only a blank within a
+  // page's reach from `first` needs the walk that counts the table.
+  if (blank < first || blank >= first + kListRows) return -1;
+  if (blank >= first + rows_on_page(q, table_blank_count(q))) return -1;
   return kListFirstRow + blank - first;
 }
 

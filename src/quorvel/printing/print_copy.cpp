@@ -2,6 +2,7 @@
 // boxes of the paper form, reached by counting lines and columns.
 #include <cstring>
 
+#include "quorvel/entry/date_value.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/keys.h"
@@ -15,8 +16,6 @@ constexpr uint16_t kUnplacedRow = 0xFFFF;
 constexpr int kDateLength = 8;
 // Without a form length, a continuous form is taken to be 11 inches long.
 constexpr int kNormalFormLines = 67, kCompressedFormLines = 265;
-// A stored date (YY/MM/DD) is printed month/day/year.
-constexpr int kDatePrintOrder[kDateLength] = {3, 4, 5, 6, 7, 2, 0, 1};
 
 // The print position while one copy is printed.
 struct Printhead {
@@ -52,7 +51,7 @@ void print_date(Printhead& head, const Quorvel& q, uint16_t offset) {
   const std::string_view v = copy_value(q, offset, kDateLength);
   std::memcpy(stored, v.data(), v.size());
   bool ended = false;
-  for (int i : kDatePrintOrder) {
+  for (int i : kDateShownOrder) {
     ended = ended || stored[i] == 0;
     head.byte(ended ? kBlank : static_cast<uint8_t>(stored[i]));
   }

@@ -1,6 +1,7 @@
 // quorvel: fill in pre-printed forms on the screen and print them onto the paper.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -5,6 +5,11 @@
 
 namespace qv {
 
+// Where the menus of the table start.
+namespace menu_start {
+constexpr int kMain = 1, kCopy = 8, kType = 22, kPrinter = 28;
+}  // namespace menu_start
+
 // The table as it stands before start-up changes it (57 entries).
 MenuTable initial_menu_table();
 // MenuWords (59 entries, entry 0 "Dummy") and MenuHelp (80 entries, entry 0 "Dummy").

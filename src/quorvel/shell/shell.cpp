@@ -28,7 +28,6 @@ namespace qv {
 namespace {
 
 constexpr int kMenuRow = 22;
-constexpr int kMainMenu = 1, kCopyMenu = 8, kTypeMenu = 22, kPrinterMenu = 28;
 constexpr int kTypeMenuCustomEntry = 25;
 
 void next_menu(Quorvel& q, int menu) {
@@ -55,7 +54,7 @@ void remove_custom_for_label(Quorvel& q) {
 void leave_printer_menu(Quorvel& q) {
   if (q.shell.printer_changed && !ask_yes_no(q, msg::kIgnoreChanges, 57)) return;
   q.shell.printer_changed = false;
-  next_menu(q, kMainMenu);
+  next_menu(q, menu_start::kMain);
 }
 
 void quit(Quorvel& q) {
@@ -82,8 +81,8 @@ void print_current_copy(Quorvel& q, int mode) {
   end_print_job(q);
 }
 
-// Start-up failures after the resident program was told the host is active.
-int end_startup(Quorvel& q, int status) {
+// Every way out after the resident program was told the host is active.
+int end_run(Quorvel& q, int status) {
   resident_host_end(q);
   q.machine.flush();
   return status;
@@ -120,7 +119,7 @@ void dispatch_command(Quorvel& q, int command) {
       clear_screen(q);
       set_normal_border(q);
       show_form_list(q);
-      next_menu(q, kMainMenu);
+      next_menu(q, menu_start::kMain);
       break;
     case 33: print_current_copy(q, 1); break;
     case 36: print_current_copy(q, 0); break;
@@ -129,34 +128,34 @@ void dispatch_command(Quorvel& q, int command) {
     case 39:
       save_printer_config(q);
       s.printer_changed = false;
-      next_menu(q, kPrinterMenu);
+      next_menu(q, menu_start::kPrinter);
       break;
     case 40:
       s.printer_changed = false;
-      next_menu(q, kMainMenu);
+      next_menu(q, menu_start::kMain);
       break;
     case 41:
       // A driver chosen earlier stays unsaved when a later visit chooses none.
       s.printer_changed = select_printer(q) != 0 || s.printer_changed;
-      next_menu(q, kPrinterMenu);
+      next_menu(q, menu_start::kPrinter);
       break;
     case 42: leave_printer_menu(q); break;
     case 43:
       test_print(q);
       end_print_job(q);
-      next_menu(q, kPrinterMenu);
+      next_menu(q, menu_start::kPrinter);
       break;
     case 44:
       set_top_margin(q);
-      next_menu(q, kPrinterMenu);
+      next_menu(q, menu_start::kPrinter);
       break;
     case 56:
       set_left_margin(q);
-      next_menu(q, kPrinterMenu);
+      next_menu(q, menu_start::kPrinter);
       break;
     case 65:
       toggle_custom_printing(q);
-      s.start_menu = kTypeMenu;
+      s.start_menu = menu_start::kType;
       break;
     case 66: merge_in_current(q); break;
     case 67: merge_out_current(q); break;
@@ -176,7 +175,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
   if (resident_present(q)) resident_host_start(q);
 
   std::optional<CommandLine> cl = parse_command_line(args);
-  if (!cl) return end_startup(q, 2);
+  if (!cl) return end_run(q, 2);
   s.data_dir = cl->data_dir;
   s.mono_requested = cl->mono;
   s.form_index_path = s.data_dir + "FORM.FEX";
@@ -184,7 +183,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
   screen_init(q);
   if (int16_t st = db_reset(q); st != 0) {
     show_message(q, msg::kNoRecordManager, st);
-    return end_startup(q, 1);
+    return end_run(q, 1);
   }
   show_title(q);
   clear_screen(q);
@@ -196,13 +195,13 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
     int16_t st = open_form_index(q);
     if (st != 0) {
       show_message(q, msg::kIndexOpenFailed, st);
-      return end_startup(q, 1);
+      return end_run(q, 1);
     }
     s.index_state = 2;
   }
   apply_update_file(q);
   show_form_list(q);
-  next_menu(q, kMainMenu);
+  next_menu(q, menu_start::kMain);
 
   while (!s.exit_requested) {
     int chosen = menu_run(q, s.menu_table, kMenuWords, kMenuHelp, s.start_menu, kMenuRow);
@@ -211,9 +210,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
     menu_clear_area(q, kMenuRow);
     dispatch_command(q, command);
   }
-  resident_host_end(q);
-  q.machine.flush();
-  return 0;
+  return end_run(q, 0);
 }
 
 }  // namespace qv

@@ -19,7 +19,7 @@ struct ShellState {
   std::string form_index_path;   // data_dir + "FORM.FEX"
   bool mono_requested = false;
   TitleLabel title_label;
-  int16_t start_menu = 1;
+  int16_t start_menu = menu_start::kMain;
   int16_t pending_command = 0;
   bool exit_requested = false;
   int16_t index_state = 0;       // 0 not open, 1 new form in buffer, 2 stored form

@@ -40,7 +40,9 @@ bool same_name(const FileSlot& slot, std::string_view name) {
   return true;
 }
 
+// The open slot of `name` as the record manager sees it (up to its first NUL).
 FileSlot* find_slot(Quorvel& q, std::string_view name) {
+  name = stored_name(name);
   if (name.empty()) return nullptr;
   for (auto& slot : q.files.slots) {
     if (!slot.free() && same_name(slot, name)) return &slot;
@@ -72,7 +74,7 @@ int16_t request(Quorvel& q, FileSlot& slot, uint16_t operation) {
 // then issues the keyed request.
 int16_t keyed_request(Quorvel& q, std::string_view name, uint16_t operation, int16_t key_number,
                       std::string_view key, std::size_t max_length) {
-  FileSlot* slot = find_slot(q, stored_name(name));
+  FileSlot* slot = find_slot(q, name);
   if (!slot) return status::kFileNotOpen;
   slot->key_number = key_number;
   slot->key.fill(0);
@@ -82,21 +84,21 @@ int16_t keyed_request(Quorvel& q, std::string_view name, uint16_t operation, int
 }
 
 int16_t positioned_request(Quorvel& q, std::string_view name, uint16_t operation, int16_t key_number) {
-  FileSlot* slot = find_slot(q, stored_name(name));
+  FileSlot* slot = find_slot(q, name);
   if (!slot) return status::kFileNotOpen;
   slot->key_number = key_number;
   return request(q, *slot, operation);
 }
 
 int16_t plain_request(Quorvel& q, std::string_view name, uint16_t operation) {
-  FileSlot* slot = find_slot(q, stored_name(name));
+  FileSlot* slot = find_slot(q, name);
   if (!slot) return status::kFileNotOpen;
   return request(q, *slot, operation);
 }
 
 int16_t request_with_buffer(Quorvel& q, std::string_view name, uint16_t operation,
                             std::span<uint8_t> buffer) {
-  FileSlot* slot = find_slot(q, stored_name(name));
+  FileSlot* slot = find_slot(q, name);
   if (!slot) return status::kFileNotOpen;
   slot->data = buffer;
   return request(q, *slot, operation);
@@ -126,7 +128,7 @@ int16_t db_open(Quorvel& q, std::string_view name, std::span<uint8_t> buffer, in
 }
 
 int16_t db_close(Quorvel& q, std::string_view name) {
-  FileSlot* slot = find_slot(q, stored_name(name));
+  FileSlot* slot = find_slot(q, name);
   if (!slot) return status::kFileNotOpen;
   free_slot(*slot);
   return request(q, *slot, op::kClose);
@@ -184,7 +186,7 @@ int16_t db_get_direct(Quorvel& q, std::string_view name) { return plain_request(
 int16_t db_step_next(Quorvel& q, std::string_view name) { return plain_request(q, name, op::kStepNext); }
 
 int16_t db_set_buffer(Quorvel& q, std::string_view name, std::span<uint8_t> buffer) {
-  FileSlot* slot = find_slot(q, stored_name(name));
+  FileSlot* slot = find_slot(q, name);
   if (!slot) return status::kFileNotOpen;
   slot->data = buffer;
   return status::kSuccess;

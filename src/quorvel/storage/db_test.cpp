@@ -14,8 +14,8 @@ using storage_test::make_form;
 using storage_test::write_database;
 using records::FormIndexRecord;
 
-constexpr int16_t kNotOpen = 3;
-constexpr int16_t kNotLoaded = 20;
+constexpr int16_t kNotOpen = platform::recman_status::kFileNotOpen;
+constexpr int16_t kNotLoaded = platform::recman_status::kNotLoaded;
 
 struct NamedOperation {
   const char* what;

@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr uint16_t kRecordLength = 70;
+constexpr uint16_t kRecordLength = records::FormIndexRecord::kSize;
 constexpr uint16_t kPageSize = 2048;
 
 std::span<uint8_t> index_buffer(Quorvel& q) { return q.index.record.bytes; }

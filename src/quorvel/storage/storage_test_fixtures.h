@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "quorvel/designer/blank_table.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/file_spec.h"
@@ -51,16 +52,9 @@ std::vector<Record> read_database(Quorvel& q, const std::string& name) {
 
 inline records::BlankRecord make_blank(uint16_t row, uint16_t column, const std::string& name = "") {
   records::BlankRecord b;
-  b.set_row(row);
-  b.set_column(column);
-  b.recompute_blank_id();
+  init_new_blank(b, row, column);
   b.set_length(5);
   b.set_name(name);
-  b.set_type('L');
-  b.set_print_flag('Y');
-  b.set_key_flag('N');
-  b.set_origin('E');
-  b.set_ref_flag('E');
   return b;
 }
 

@@ -50,6 +50,4 @@ void paint_attr(Quorvel& q, int row, int col, uint8_t attr, int count) {
   write_cells(q, &attribute_only, count, row, col, attr);
 }
 
-uint8_t screen_char(const Quorvel& q, int row, int col) { return q.machine.display.ch(row, col); }
-
 }  // namespace qv

@@ -11,7 +11,7 @@
 namespace qv {
 namespace {
 
-constexpr int kMainMenu = 1, kCopyMenu = 8;
+constexpr int kMainMenu = menu_start::kMain, kCopyMenu = menu_start::kCopy;
 
 // Runs the menu bar from `start` on rows 22-24; -1 when it was still waiting
 // for a key when the script ran out.

@@ -34,7 +34,6 @@ void put_text(Quorvel& q, int row, int col, uint8_t attr, std::string_view text)
 void put_char(Quorvel& q, int row, int col, uint8_t attr, uint8_t ch);
 void put_char_run(Quorvel& q, int row, int col, uint8_t attr, uint8_t ch, int count);
 void paint_attr(Quorvel& q, int row, int col, uint8_t attr, int count);
-uint8_t screen_char(const Quorvel& q, int row, int col);
 
 void fill_window(Quorvel& q, int top, int left, int bottom, int right, uint8_t attr);
 void scroll_window(Quorvel& q, int top, int left, int bottom, int right, int lines, uint8_t attr);

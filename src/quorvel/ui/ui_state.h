@@ -17,9 +17,6 @@ struct ScreenState {
   platform::CursorShape previous_shape{};
 };
 
-// Attribute shorthands, read from the screen configuration.
-inline uint8_t attr_of(const ScreenState& s, std::size_t a) { return s.config.attr(a); }
-
 constexpr uint16_t kEndOfKeyList = 0xFFFF;
 
 struct KeyboardState {
