@@ -111,7 +111,6 @@ Result run_recman(const std::string& dir, const Workload& w) {
     std::memcpy(key.data(), k.data(), k.size());
   };
   Result r{};
-  std::vector<uint8_t> rec(kRecordLength);
   r.insert = seconds([&] {
     for (int i = 0; i < n; ++i) {
       fill_record(data, w, i, 'x');

@@ -13,7 +13,7 @@ struct LayoutHeader : ByteRecord<90> {
 
   static LayoutHeader from_form(const FormIndexRecord& f) {
     LayoutHeader h;
-    h.set_text(kDescription, 41, f.description());
+    h.set_text(kDescription, FormIndexRecord::kDescriptionSize, f.description());
     h.bytes[kMark] = BlankRecord::kHeaderMark;
     h.bytes[kLineSpacing] = f.line_spacing();
     h.bytes[kCharSpacing] = f.char_spacing();
@@ -21,8 +21,8 @@ struct LayoutHeader : ByteRecord<90> {
     h.set_u16(kFormLength, f.form_length());
     h.bytes[kCustomScreen] = f.custom_screen();
     h.bytes[kCustomPrinting] = f.custom_printing();
-    h.set_text(kCopiesToKeep, 6, f.copies_to_keep());
-    h.set_text(kFormName, 9, f.name());
+    h.set_text(kCopiesToKeep, FormIndexRecord::kCopiesToKeepSize, f.copies_to_keep());
+    h.set_text(kFormName, FormIndexRecord::kNameSize, f.name());
     return h;
   }
 };

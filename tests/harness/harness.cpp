@@ -8,30 +8,34 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/codepage/cp437.h"
+#include "platform/keyboard/pc_keys.h"
 #include "quorvel/shell/shell.h"
 
 namespace harness {
 
 namespace {
 
+namespace pc_keys = platform::pc_keys;
+
 const std::map<std::string, uint16_t, std::less<>>& named_keys() {
+  using pc_keys::Named;
+  auto plain = [](Named k) { return pc_keys::named_code(k, {}); };
+  auto ctrl = [](Named k) { return pc_keys::named_code(k, {.ctrl = true}); };
   static const std::map<std::string, uint16_t, std::less<>> names = {
-      {"Enter", 13}, {"Esc", 27}, {"Tab", 9}, {"Shift+Tab", 0x0F00}, {"Backspace", 8},
+      {"Enter", 13}, {"Esc", pc_keys::kEsc}, {"Tab", 9}, {"Shift+Tab", pc_keys::kShiftTab}, {"Backspace", 8},
       {"Ctrl+Backspace", 127}, {"Ctrl+Enter", 10}, {"Space", ' '},
-      {"F1", 0x3B00}, {"F2", 0x3C00}, {"F3", 0x3D00}, {"F4", 0x3E00}, {"F5", 0x3F00},
-      {"F6", 0x4000}, {"F7", 0x4100}, {"F8", 0x4200}, {"F9", 0x4300}, {"F10", 0x4400},
-      {"Home", 0x4700}, {"Up", 0x4800}, {"PgUp", 0x4900}, {"Left", 0x4B00}, {"Right", 0x4D00},
-      {"End", 0x4F00}, {"Down", 0x5000}, {"PgDn", 0x5100}, {"Ins", 0x5200}, {"Del", 0x5300},
-      {"Ctrl+End", 0x7500}, {"Ctrl+PgDn", 0x7600}, {"Ctrl+Home", 0x7700}, {"Ctrl+PgUp", 0x8400},
-      {"Ctrl+Left", 0x7300}, {"Ctrl+Right", 0x7400},
+      {"F1", plain(Named::F1)}, {"F2", plain(Named::F2)}, {"F3", plain(Named::F3)}, {"F4", plain(Named::F4)},
+      {"F5", plain(Named::F5)}, {"F6", plain(Named::F6)}, {"F7", plain(Named::F7)}, {"F8", plain(Named::F8)},
+      {"F9", plain(Named::F9)}, {"F10", plain(Named::F10)},
+      {"Home", plain(Named::Home)}, {"Up", plain(Named::Up)}, {"PgUp", plain(Named::PgUp)},
+      {"Left", plain(Named::Left)}, {"Right", plain(Named::Right)}, {"End", plain(Named::End)},
+      {"Down", plain(Named::Down)}, {"PgDn", plain(Named::PgDn)}, {"Ins", plain(Named::Ins)},
+      {"Del", plain(Named::Del)},
+      {"Ctrl+End", ctrl(Named::End)}, {"Ctrl+PgDn", ctrl(Named::PgDn)}, {"Ctrl+Home", ctrl(Named::Home)},
+      {"Ctrl+PgUp", ctrl(Named::PgUp)}, {"Ctrl+Left", ctrl(Named::Left)}, {"Ctrl+Right", ctrl(Named::Right)},
   };
   return names;
 }
-
-const uint16_t kAltLetters[26] = {0x1E00, 0x3000, 0x2E00, 0x2000, 0x1200, 0x2100, 0x2200, 0x2300, 0x1700,
-                                  0x2400, 0x2500, 0x2600, 0x3200, 0x3100, 0x1800, 0x1900, 0x1000, 0x1300,
-                                  0x1F00, 0x1400, 0x1600, 0x2F00, 0x1100, 0x2D00, 0x1500, 0x2C00};
 
 std::vector<std::string> split_words(std::string_view s) {
   std::vector<std::string> out;
@@ -47,8 +51,7 @@ uint16_t key_code(std::string_view name) {
   const auto& names = named_keys();
   if (auto it = names.find(name); it != names.end()) return it->second;
   if (name.size() == 5 && name.substr(0, 4) == "Alt+") {
-    char c = static_cast<char>(name[4] | 0x20);
-    if (c >= 'a' && c <= 'z') return kAltLetters[c - 'a'];
+    if (auto code = pc_keys::alt_letter_code(name[4])) return *code;
   }
   if (name.size() > 2 && name.substr(0, 2) == "0x") return static_cast<uint16_t>(std::stoul(std::string(name), nullptr, 16));
   if (name.size() == 1) return static_cast<uint8_t>(name[0]);
@@ -153,16 +156,13 @@ int Session::run(const std::vector<std::string>& args) {
 }
 
 std::string Session::row_bytes(int r) const {
-  const platform::Display& d = have_snapshot_ ? screen_at_stop_ : machine_->display;
+  const platform::Display& d = shown();
   std::string out;
   for (int c = 0; c < platform::Display::kCols; ++c) out += static_cast<char>(d.ch(r, c));
   return out;
 }
 
-std::string Session::row(int r) const {
-  const platform::Display& d = have_snapshot_ ? screen_at_stop_ : machine_->display;
-  return d.row_text(r);
-}
+std::string Session::row(int r) const { return shown().row_text(r); }
 
 std::string Session::screen_text() const {
   std::string out;
@@ -173,14 +173,8 @@ std::string Session::screen_text() const {
   return out;
 }
 
-uint8_t Session::attr(int r, int c) const {
-  const platform::Display& d = have_snapshot_ ? screen_at_stop_ : machine_->display;
-  return d.attr(r, c);
-}
+uint8_t Session::attr(int r, int c) const { return shown().attr(r, c); }
 
-uint8_t Session::ch(int r, int c) const {
-  const platform::Display& d = have_snapshot_ ? screen_at_stop_ : machine_->display;
-  return d.ch(r, c);
-}
+uint8_t Session::ch(int r, int c) const { return shown().ch(r, c); }
 
 }  // namespace harness

@@ -89,6 +89,7 @@ class Session {
 
  private:
   void snapshot();
+  const platform::Display& shown() const { return have_snapshot_ ? screen_at_stop_ : machine_->display; }
   std::filesystem::path dir_;
   bool own_dir_ = false;
   platform::TestMachineParts parts_{};

@@ -85,7 +85,6 @@ printf 'SMOKE-DONE\n'
 exec sleep 600
 RUN
 chmod +x "$work/run.sh"
-mkdir -p "$work/data"
 
 tmux_ -f "$work/tmux.conf" new-session -d -s "$session" -x 80 -y 25 "$work/run.sh" \
   || fail "tmux could not start"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dosfs/dosfs.h"
+#include "platform/recman/file_definition.h"
 #include "platform/recman/record_manager.h"
 #include "qvdb.h"
 
@@ -21,8 +22,8 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     char* end = nullptr;
     long k = std::strtol(argv[3], &end, 10);
-    if (*argv[3] == 0 || *end != 0 || k < 0 || k > 23) {
-      std::cerr << "qvdb: KEY must be a key number from 0 to 23\n";
+    if (*argv[3] == 0 || *end != 0 || k < 0 || k >= platform::recman::kMaxKeys) {
+      std::cerr << "qvdb: KEY must be a key number from 0 to " << platform::recman::kMaxKeys - 1 << "\n";
       return 2;
     }
     key = int(k);

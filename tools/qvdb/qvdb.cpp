@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/recman/file_definition.h"
 #include "platform/recman/record_manager.h"
 
 namespace qvdb {
@@ -13,6 +14,10 @@ using platform::PositionBlock;
 using platform::RecordManager;
 namespace op = platform::recman_op;
 namespace st = platform::recman_status;
+namespace key_flag = platform::recman::key_flag;
+using platform::recman::kFileHeaderSize;
+using platform::recman::kKeyDefinitionSize;
+using platform::recman::kRecordCountOffset;
 
 unsigned word(const std::vector<uint8_t>& b, size_t off) { return unsigned(b[off] | b[off + 1] << 8); }
 
@@ -23,10 +28,10 @@ std::string hex(unsigned value, int width) {
 }
 
 std::string flag_words(unsigned flags) {
-  std::string words = flags & 1 ? "duplicates" : "unique";
-  if (flags & 2) words += ", modifiable";
-  if (flags & 4) words += ", binary";
-  if (flags & 32) words += ", alternate sequence";
+  std::string words = flags & key_flag::kDuplicates ? "duplicates" : "unique";
+  if (flags & key_flag::kModifiable) words += ", modifiable";
+  if (flags & key_flag::kBinary) words += ", binary";
+  if (flags & key_flag::kAlternate) words += ", alternate sequence";
   return words;
 }
 
@@ -94,7 +99,8 @@ int stat_file(RecordManager& rm, const std::string& name, std::ostream& out) {
   if (int s = f.call(op::kStat, 0); s != st::kSuccess) return s;
   const std::vector<uint8_t>& d = f.data;
   unsigned keys = word(d, 4);
-  unsigned long count = d[6] | d[7] << 8 | d[8] << 16 | (unsigned long)d[9] << 24;
+  const size_t c = kRecordCountOffset;
+  unsigned long count = d[c] | d[c + 1] << 8 | d[c + 2] << 16 | (unsigned long)d[c + 3] << 24;
   out << "File: " << name << "\n"
       << "Record length: " << word(d, 0) << "\n"
       << "Page size: " << word(d, 2) << "\n"
@@ -102,14 +108,14 @@ int stat_file(RecordManager& rm, const std::string& name, std::ostream& out) {
       << "Keys: " << keys << "\n";
   bool alternate = false;
   for (unsigned k = 0; k < keys; ++k) {
-    size_t off = 16 + 16 * k;
+    size_t off = kFileHeaderSize + kKeyDefinitionSize * k;
     unsigned flags = word(d, off + 4);
-    alternate = alternate || (flags & 32);
+    alternate = alternate || (flags & key_flag::kAlternate);
     out << "  key " << k << ": position " << word(d, off) << ", length " << word(d, off + 2) << ", flags "
         << hex(flags, 4) << "h (" << flag_words(flags) << ")\n";
   }
   if (alternate) {
-    size_t off = 16 + 16 * keys + 1;
+    size_t off = kFileHeaderSize + kKeyDefinitionSize * keys + 1;
     out << "Alternate sequence: " << std::string(d.begin() + long(off), d.begin() + long(off) + 8) << "\n";
   }
   return st::kSuccess;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 
 namespace platform {
@@ -22,15 +21,10 @@ uint16_t TerminalKeyboard::wait_key() {
   return decoder_.pop_key();
 }
 
-uint64_t TerminalKeyboard::now_ms() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-int TerminalKeyboard::decoder_timeout_ms() const {
+int TerminalKeyboard::decoder_timeout_ms() {
   const uint64_t deadline = decoder_.deadline_ms();
   if (deadline == 0) return -1;
-  const uint64_t now = now_ms();
+  const uint64_t now = clock_.monotonic_ms();
   return deadline > now ? static_cast<int>(deadline - now) : 0;
 }
 
@@ -43,7 +37,7 @@ void TerminalKeyboard::pump(int timeout_ms) {
   }
   if (ready > 0 && (fds[1].revents & POLLIN)) front_end_.service_signals();
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_available();
-  decoder_.tick(now_ms());
+  decoder_.tick(clock_.monotonic_ms());
   if (!kitty_enabled_ && decoder_.kitty_supported()) {
     front_end_.enable_kitty_keyboard();
     kitty_enabled_ = true;
@@ -57,7 +51,7 @@ void TerminalKeyboard::read_available() {
     // The terminal went away (end of file, I/O error): leave as on a hang-up.
     front_end_.shut_down(128 + SIGHUP);
   }
-  const uint64_t now = now_ms();
+  const uint64_t now = clock_.monotonic_ms();
   for (ssize_t i = 0; i < n; ++i) decoder_.feed(buffer[i], now);
 }
 

@@ -4,6 +4,7 @@
 // (resize, return from a stop, terminate), which arrive through a self-pipe.
 #include <cstdint>
 
+#include "platform/clock/clock.h"
 #include "platform/keyboard/key_decoder.h"
 #include "platform/keyboard/keyboard_device.h"
 #include "platform/video/tty_front_end.h"
@@ -23,9 +24,9 @@ class TerminalKeyboard final : public KeyboardDevice {
   // what has arrived; never blocks with 0.
   void pump(int timeout_ms);
   void read_available();
-  int decoder_timeout_ms() const;
-  static uint64_t now_ms();
+  int decoder_timeout_ms();
 
+  SystemClock clock_;
   int in_fd_;
   TtyFrontEnd& front_end_;
   KeyDecoder decoder_;

@@ -40,7 +40,7 @@ uint8_t MemoryPrinterPorts::send(int port, uint8_t byte) {
 }
 
 uint8_t MemoryPrinterPorts::status(int port) {
-  if (port < 0 || port > 2) return printer_status::kTimeOut | printer_status::kIoError;
+  if (port < 0 || port > 2) return printer_status::kNotReady;
   return status_[static_cast<std::size_t>(port)];
 }
 

@@ -2,10 +2,11 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/clock/clock.h"
 
 namespace platform {
 
@@ -48,23 +49,16 @@ class SigpipeGuard {
 
 }  // namespace
 
-int64_t monotonic_now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-void pause_ms(int ms) { poll(nullptr, 0, ms); }
-
 WriteResult write_all(int fd, const uint8_t* data, std::size_t size, int stall_ms) {
   SigpipeGuard guard;
-  int64_t last_progress = monotonic_now_ms();
+  SystemClock clock;
+  uint64_t last_progress = clock.monotonic_ms();
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::write(fd, data + done, size - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-      last_progress = monotonic_now_ms();
+      last_progress = clock.monotonic_ms();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -72,14 +66,14 @@ WriteResult write_all(int fd, const uint8_t* data, std::size_t size, int stall_m
       if (errno == EPIPE) guard.saw_epipe();
       return WriteResult::kFailed;
     }
-    const int64_t left = stall_ms - (monotonic_now_ms() - last_progress);
+    const int64_t left = stall_ms - static_cast<int64_t>(clock.monotonic_ms() - last_progress);
     if (left <= 0) return WriteResult::kStalled;
     pollfd p{fd, POLLOUT, 0};
     const int r = poll(&p, 1, static_cast<int>(left));
     if (r < 0 && errno != EINTR) return WriteResult::kFailed;
     if (r > 0 && (p.revents & (POLLERR | POLLNVAL)) != 0) return WriteResult::kFailed;
     // A driver without poll support reports "writable" at once; do not spin.
-    if (r > 0) pause_ms(5);
+    if (r > 0) clock.pause_ms(5);
   }
   return WriteResult::kDone;
 }

@@ -12,9 +12,4 @@ enum class WriteResult { kDone, kFailed, kStalled };
 // nothing for `stall_ms` milliseconds, with kFailed on an error (EPIPE included).
 WriteResult write_all(int fd, const uint8_t* data, std::size_t size, int stall_ms);
 
-// Monotonic milliseconds.
-int64_t monotonic_now_ms();
-// Sleeps `ms` milliseconds (poll without descriptors).
-void pause_ms(int ms);
-
 }  // namespace platform

@@ -63,27 +63,27 @@ uint8_t FileSink::device_status() {
 }
 
 uint8_t FileSink::status() {
-  if (failed_) return kNotReadyStatus;
+  if (failed_) return printer_status::kNotReady;
   if (device_) {
-    if (!open_sink()) return kNotReadyStatus;
+    if (!open_sink()) return printer_status::kNotReady;
     return device_status();
   }
   if (fd_ >= 0) return printer_status::kReady;
   // A file is ready when it can be written, or created where it would go.
   const bool writable = ::access(path_.c_str(), F_OK) == 0 ? ::access(path_.c_str(), W_OK) == 0
                                                            : ::access(directory_of(path_).c_str(), W_OK | X_OK) == 0;
-  return writable ? printer_status::kReady : kNotReadyStatus;
+  return writable ? printer_status::kReady : printer_status::kNotReady;
 }
 
 uint8_t FileSink::send(uint8_t byte) {
-  if (failed_) return kNotReadyStatus;
+  if (failed_) return printer_status::kNotReady;
   if (!open_sink()) {
     failed_ = true;
-    return kNotReadyStatus;
+    return printer_status::kNotReady;
   }
   pending_.push_back(byte);
   if (pending_.size() >= options_.flush_at) flush();
-  return failed_ ? kNotReadyStatus : printer_status::kReady;
+  return failed_ ? printer_status::kNotReady : printer_status::kReady;
 }
 
 void FileSink::flush() {

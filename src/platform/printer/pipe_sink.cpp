@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/clock/clock.h"
 #include "platform/printer/fd_writer.h"
 #include "platform/printer/printer_ports.h"
 
@@ -107,19 +108,19 @@ bool PipeSink::start_command() {
 
 uint8_t PipeSink::status() {
   reap_finished();
-  if (failed_ || !command_found()) return kNotReadyStatus;
+  if (failed_ || !command_found()) return printer_status::kNotReady;
   return printer_status::kReady;
 }
 
 uint8_t PipeSink::send(uint8_t byte) {
-  if (failed_) return kNotReadyStatus;
+  if (failed_) return printer_status::kNotReady;
   if (fd_ < 0 && !start_command()) {
     failed_ = true;
-    return kNotReadyStatus;
+    return printer_status::kNotReady;
   }
   pending_.push_back(byte);
   if (pending_.size() >= options_.flush_at) flush();
-  return failed_ ? kNotReadyStatus : printer_status::kReady;
+  return failed_ ? printer_status::kNotReady : printer_status::kReady;
 }
 
 void PipeSink::flush() {
@@ -142,13 +143,14 @@ void PipeSink::end_job() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (child_ > 0) {
-    const int64_t deadline = monotonic_now_ms() + options_.stall_ms;
+    SystemClock clock;
+    const uint64_t deadline = clock.monotonic_ms() + static_cast<uint64_t>(options_.stall_ms);
     while (!reaped(child_)) {
-      if (monotonic_now_ms() >= deadline) {
+      if (clock.monotonic_ms() >= deadline) {
         lingering_.push_back(child_);
         break;
       }
-      pause_ms(2);
+      clock.pause_ms(2);
     }
   }
   child_ = -1;

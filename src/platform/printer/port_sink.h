@@ -30,7 +30,4 @@ struct SinkOptions {
 // file (appended). Nothing when the option text is empty.
 std::unique_ptr<PortSink> make_port_sink(const std::string& spec, const SinkOptions& options);
 
-// Bits reported by a port that cannot print.
-constexpr uint8_t kNotReadyStatus = 0x08 | 0x01;  // I/O error, time-out
-
 }  // namespace platform

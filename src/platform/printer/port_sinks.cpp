@@ -22,12 +22,12 @@ class HostPrinterPorts final : public PrinterPorts {
   }
   uint8_t send(int port, uint8_t byte) override {
     PortSink* sink = at(port);
-    if (sink == nullptr) return kNotReadyStatus;
+    if (sink == nullptr) return printer_status::kNotReady;
     return sink->send(byte);
   }
   uint8_t status(int port) override {
     PortSink* sink = at(port);
-    return sink == nullptr ? kNotReadyStatus : sink->status();
+    return sink == nullptr ? printer_status::kNotReady : sink->status();
   }
   void end_job() override {
     for (auto& sink : sinks_) {

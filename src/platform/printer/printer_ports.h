@@ -13,6 +13,8 @@ constexpr uint8_t kOutOfPaper = 0x20;
 constexpr uint8_t kAcknowledge = 0x40;
 constexpr uint8_t kNotBusy = 0x80;
 constexpr uint8_t kReady = kSelected | kNotBusy;
+// What a port that cannot print reports.
+constexpr uint8_t kNotReady = kIoError | kTimeOut;
 }  // namespace printer_status
 
 class PrinterPorts {

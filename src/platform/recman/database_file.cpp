@@ -66,6 +66,10 @@ int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, n
 
 }  // namespace
 
+void remove_side_files(const std::string& path) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
 DatabaseFile::~DatabaseFile() {
   for (KeyStatements& k : keys_) {
     for (Statement* s : {&k.first, &k.last, &k.ge, &k.gt, &k.le, &k.after, &k.before}) s->finalize();
@@ -227,15 +231,19 @@ int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def)
   }
 
   // Build the new file beside the old one and put it in place by rename.
-  std::string temp = path + "-qvnew";
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((temp + suffix).c_str());
+  const std::string temp = path + "-qvnew";
+  auto discard_temp = [&temp] {
+    ::unlink(temp.c_str());
+    remove_side_files(temp);
+  };
+  discard_temp();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](int code) -> int16_t {
     int err = db ? sqlite3_system_errno(db) : errno;
     sqlite3_close(db);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((temp + suffix).c_str());
+    discard_temp();
     int primary = code & 0xFF;
     if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT || err == EFBIG) return kDiskFull;
     if (primary == SQLITE_READONLY || err == EACCES || err == EROFS) return kAccessDenied;

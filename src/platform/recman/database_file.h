@@ -22,6 +22,10 @@ struct KeyStatements {
   Statement first, last, ge, gt, le, after, before;
 };
 
+// Removes the files SQLite keeps beside the database at `path` (its log,
+// shared-memory index and rollback journal).
+void remove_side_files(const std::string& path);
+
 class DatabaseFile {
  public:
   // Opens the database at `path`: 0, or 12, 30, 2, 46, 85.

@@ -43,6 +43,8 @@ struct FileDefinition {
   // block, with the record count and per-key counters zeroed.
   std::vector<uint8_t> bytes;
 
+  bool has_key(int k) const { return k >= 0 && k < static_cast<int>(keys.size()); }
+
   // The key's bytes of `record` as they are compared: through the collating
   // table when the key has one. `out` must hold keys[k].length bytes.
   void key_of(int k, const uint8_t* record, uint8_t* out) const;

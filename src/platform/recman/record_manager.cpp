@@ -62,6 +62,13 @@ recman::Handle* RecordManager::Impl::find(const PositionBlock& block) {
   return it == handles.end() ? nullptr : &it->second;
 }
 
+recman::DatabaseFile* RecordManager::Impl::open_file(dev_t dev, ino_t ino) const {
+  for (const auto& f : files) {
+    if (f->same_file(dev, ino)) return f.get();
+  }
+  return nullptr;
+}
+
 int16_t RecordManager::Impl::open(PositionBlock& block, std::span<uint8_t> key, int16_t mode) {
   if (find(block)) close(block);
   std::string name = name_in(key);
@@ -71,11 +78,7 @@ int16_t RecordManager::Impl::open(PositionBlock& block, std::span<uint8_t> key, 
 
   recman::DatabaseFile* file = nullptr;
   struct stat st;
-  if (::stat(path->c_str(), &st) == 0) {
-    for (auto& f : files) {
-      if (f->same_file(st.st_dev, st.st_ino)) file = f.get();
-    }
-  }
+  if (::stat(path->c_str(), &st) == 0) file = open_file(st.st_dev, st.st_ino);
   if (!file) {
     std::unique_ptr<recman::DatabaseFile> opened;
     if (int16_t status = recman::DatabaseFile::open(*path, opened); status != kSuccess) return status;
@@ -114,14 +117,10 @@ int16_t RecordManager::Impl::create(std::span<uint8_t> data, std::span<uint8_t> 
   if (name.empty()) return kInvalidFileName;
   std::optional<std::string> path = fs.host_path(name);
   if (!path) return kInvalidFileName;
+  // Replacing a file this program has open would pull it from under its
+  // position blocks.
   struct stat st;
-  if (::stat(path->c_str(), &st) == 0) {
-    // Replacing a file this program has open would pull it from under its
-    // position blocks.
-    for (auto& f : files) {
-      if (f->same_file(st.st_dev, st.st_ino)) return kFileLocked;
-    }
-  }
+  if (::stat(path->c_str(), &st) == 0 && open_file(st.st_dev, st.st_ino)) return kFileLocked;
   return recman::DatabaseFile::create(*path, def);
 }
 
@@ -214,16 +213,13 @@ int16_t RecordManager::remove(std::string_view name) {
   int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kAccessDenied;
   struct stat st;
-  bool ours_open = false;
-  if (::fstat(fd, &st) == 0) {
-    for (auto& f : impl_->files) ours_open = ours_open || f->same_file(st.st_dev, st.st_ino);
-  }
+  const bool ours_open = ::fstat(fd, &st) == 0 && impl_->open_file(st.st_dev, st.st_ino);
   // The lock proves that no other program has the file open while it goes.
   if (ours_open || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return kFileLocked;
   }
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((*path + suffix).c_str());
+  recman::remove_side_files(*path);
   int16_t status = kSuccess;
   if (::unlink(path->c_str()) != 0)
     status = errno == EACCES || errno == EPERM || errno == EROFS ? kAccessDenied : kIoError;

@@ -37,6 +37,16 @@ struct Cursor {
     live = nullptr;
     walk = Walk::kNone;
   }
+  // Stands on the record at `at` whose key `k` has these bytes and sequence.
+  void stand_on(int k, std::span<const uint8_t> bytes, int64_t seq, int64_t at) {
+    logical = true;
+    key = k;
+    key_bytes.assign(bytes.begin(), bytes.end());
+    sequence = seq;
+    physical = true;
+    rowid = at;
+    current = true;
+  }
 };
 
 struct Handle {
@@ -58,6 +68,8 @@ struct RecordManager::Impl {
   std::vector<std::unique_ptr<recman::DatabaseFile>> files;
 
   recman::Handle* find(const PositionBlock& block);
+  // The file this program has open at that device and inode, if any.
+  recman::DatabaseFile* open_file(dev_t dev, ino_t ino) const;
   int16_t open(PositionBlock& block, std::span<uint8_t> key, int16_t mode);
   int16_t close(PositionBlock& block);
   void close_all();

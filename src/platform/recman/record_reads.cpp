@@ -16,8 +16,6 @@ namespace {
 
 using Walk = Cursor::Walk;
 
-bool valid_key(const DatabaseFile& f, int k) { return k >= 0 && k < int(f.def().keys.size()); }
-
 // `s` stands on a row of key `k` (pos, data, kK, sK): hand it to the caller
 // and stand the handle on it, leaving `s` stepping for the next move.
 int16_t deliver(Handle& h, Statement& s, int k, Walk walk, std::span<uint8_t> data, std::span<uint8_t> key) {
@@ -32,13 +30,7 @@ int16_t deliver(Handle& h, Statement& s, int k, Walk walk, std::span<uint8_t> da
   std::memcpy(data.data(), record.data(), record.size());
   recman::write_key_back(f.def(), k, record.data(), key);
   Cursor& c = h.cursor;
-  c.logical = true;
-  c.key = k;
-  c.key_bytes.assign(key_bytes.begin(), key_bytes.end());
-  c.sequence = s.integer(3);
-  c.physical = true;
-  c.rowid = s.integer(0);
-  c.current = true;
+  c.stand_on(k, key_bytes, s.integer(3), s.integer(0));
   c.live = &s;
   c.live_generation = s.generation();
   c.walk = walk;
@@ -63,7 +55,7 @@ int16_t step_and_deliver(Handle& h, Statement& s, int k, Walk walk, std::span<ui
 int16_t RecordManager::Impl::get_keyed(Handle& h, uint16_t op, std::span<uint8_t> data,
                                        std::span<uint8_t> key, int k) {
   DatabaseFile& f = *h.file;
-  if (!valid_key(f, k)) return kInvalidKeyNumber;
+  if (!f.def().has_key(k)) return kInvalidKeyNumber;
   if (data.size() < f.def().record_length) return kDataBufferTooShort;
   recman::KeyStatements& ks = f.key(k);
   uint8_t search[recman::kMaxKeyLength];
@@ -133,7 +125,7 @@ int16_t RecordManager::Impl::get_position(Handle& h, std::span<uint8_t> data) {
 
 int16_t RecordManager::Impl::get_direct(Handle& h, std::span<uint8_t> data, std::span<uint8_t> key, int k) {
   DatabaseFile& f = *h.file;
-  if (!valid_key(f, k)) return kInvalidKeyNumber;
+  if (!f.def().has_key(k)) return kInvalidKeyNumber;
   if (data.size() < 4 || data.size() < f.def().record_length) return kDataBufferTooShort;
   int64_t pos = int64_t(data[0]) | int64_t(data[1]) << 8 | int64_t(data[2]) << 16 | int64_t(data[3]) << 24;
   Statement& s = f.by_position;
@@ -148,15 +140,8 @@ int16_t RecordManager::Impl::get_direct(Handle& h, std::span<uint8_t> data, std:
     return kIoError;
   std::memcpy(data.data(), record.data(), record.size());
   recman::write_key_back(f.def(), k, record.data(), key);
-  Cursor& c = h.cursor;
-  c.drop_live();
-  c.logical = true;
-  c.key = k;
-  c.key_bytes.assign(key_bytes.begin(), key_bytes.end());
-  c.sequence = s.integer(3 + 2 * k);
-  c.physical = true;
-  c.rowid = pos;
-  c.current = true;
+  h.cursor.drop_live();
+  h.cursor.stand_on(k, key_bytes, s.integer(3 + 2 * k), pos);
   return kSuccess;
 }
 

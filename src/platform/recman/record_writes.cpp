@@ -45,16 +45,12 @@ int run_returning(Statement& s, int first, size_t count, std::vector<int64_t>& s
   return rc == SQLITE_DONE ? SQLITE_ROW : rc;
 }
 
-int16_t write_status(const DatabaseFile& f, int rc) {
-  return (rc & 0xFF) == SQLITE_CONSTRAINT ? kDuplicateKey : f.status_of(rc);
-}
-
 }  // namespace
 
 int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::span<uint8_t> key, int k) {
   DatabaseFile& f = *h.file;
   const FileDefinition& def = f.def();
-  if (k < 0 || k >= int(def.keys.size())) return kInvalidKeyNumber;
+  if (!def.has_key(k)) return kInvalidKeyNumber;
   if (data.size() < def.record_length) return kDataBufferTooShort;
   f.settle();
   RecordKeys keys(def, data.data());
@@ -65,18 +61,11 @@ int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::spa
   std::vector<int64_t> sequences;
   int64_t rowid = 0;
   int rc = run_returning(s, 1, keys.keys.size(), sequences, &rowid);
-  if (rc != SQLITE_ROW) return write_status(f, rc);
+  if (rc != SQLITE_ROW) return f.status_of(rc);
 
   if (f.record_count) ++*f.record_count;
-  Cursor& c = h.cursor;
-  c.drop_live();
-  c.logical = true;
-  c.key = k;
-  c.key_bytes.assign(keys.keys[size_t(k)].begin(), keys.keys[size_t(k)].end());
-  c.sequence = sequences[size_t(k)];
-  c.physical = true;
-  c.rowid = rowid;
-  c.current = true;
+  h.cursor.drop_live();
+  h.cursor.stand_on(k, keys.keys[size_t(k)], sequences[size_t(k)], rowid);
   recman::write_key_back(def, k, data.data(), key);
   return kSuccess;
 }
@@ -121,7 +110,7 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
     rc = run_returning(*s, 0, keys.keys.size(), sequences, nullptr);
   }
   if (rc == SQLITE_DONE) return kInvalidPositioning;
-  if (rc != SQLITE_ROW) return write_status(f, rc);
+  if (rc != SQLITE_ROW) return f.status_of(rc);
 
   c.drop_live();
   if (c.logical) {

@@ -2,10 +2,12 @@
 // What the terminal shows while it is too small for the 80 x 25 screen.
 #include <string>
 
+#include "platform/video/display.h"
+
 namespace platform {
 
-constexpr int kMinTerminalCols = 80;
-constexpr int kMinTerminalRows = 25;
+constexpr int kMinTerminalCols = Display::kCols;
+constexpr int kMinTerminalRows = Display::kRows;
 
 bool terminal_too_small(int rows, int cols);
 

@@ -40,10 +40,7 @@ void TtyFrontEnd::service_signals() {
   if (!session_.ok()) return;
   const TtyEvents events = session_.take_events();
   if (events.terminate) shut_down(128 + events.terminate);
-  if (events.resumed) {
-    session_.resume();
-    renderer_.invalidate();
-  }
+  if (events.resumed) session_.resume();
   if (events.resumed || events.resized) refresh_after_change();
 }
 
