@@ -138,7 +138,8 @@ TEST(PickListScenario, LinkFormThenItsKeyBlankChosenWithTheKeys) {
   EXPECT_EQ(inner(f, kTop - 1).substr(0, 21), " Link Form Selection ");
   EXPECT_EQ(f.attr(kTop - 1, kLeft), qv::attr_title(q));
   const char* rows[] = {"  BETA", "  CASH", "  DELTA", "  ECHO", "  FOXTROT"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(inner(f, kTop + i), rows[i] + std::string(25 - std::strlen(rows[i]), ' ')) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(inner(f, kTop + i), rows[i] + std::string(25 - std::strlen(rows[i]), ' ')) << i;
   for (int c = kLeft; c <= kRight; ++c) {
     EXPECT_EQ(f.attr(kTop + 2, c), qv::attr_reverse(q)) << c;
     EXPECT_EQ(f.attr(kTop + 1, c), qv::attr_normal(q)) << c;
@@ -164,7 +165,8 @@ TEST(PickListScenario, LinkFormThenItsKeyBlankChosenWithTheKeys) {
   // Both lists gone: the rectangle and the prompt line are as they were.
   const platform::Display& after = s.machine().display;
   for (int r = 0; r < 25; ++r) EXPECT_EQ(after.row_text(r), behind.row_text(r)) << r;
-  for (int i = 0; i < platform::Display::kBytes; ++i) ASSERT_EQ(after.memory[i], behind.memory[i]) << "byte " << i;
+  for (int i = 0; i < platform::Display::kBytes; ++i)
+    ASSERT_EQ(after.memory[i], behind.memory[i]) << "byte " << i;
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 constexpr int16_t kEndOfFile = platform::recman_status::kEndOfFile;
 }
 
-FilePickFetch::FilePickFetch(Quorvel& q, std::string name, int16_t key_number, std::span<const uint8_t> record,
-                             RecordText text, RecordFilter accept)
+FilePickFetch::FilePickFetch(Quorvel& q, std::string name, int16_t key_number,
+                             std::span<const uint8_t> record, RecordText text, RecordFilter accept)
     : q_(q),
       name_(std::move(name)),
       key_number_(key_number),
@@ -22,7 +22,9 @@ FilePickFetch::FilePickFetch(Quorvel& q, std::string name, int16_t key_number, s
       text_(std::move(text)),
       accept_(std::move(accept)) {}
 
-int16_t FilePickFetch::move(bool forward) { return forward ? db_get_next(q_, name_) : db_get_prev(q_, name_); }
+int16_t FilePickFetch::move(bool forward) {
+  return forward ? db_get_next(q_, name_) : db_get_prev(q_, name_);
+}
 
 int16_t FilePickFetch::skip_rejected(int16_t st, bool forward, int& skipped) {
   skipped = 0;
@@ -67,14 +69,19 @@ std::optional<std::string> FilePickFetch::step(bool forward, int16_t& status) {
 std::optional<std::string> FilePickFetch::operator()(int direction, int16_t& status) {
   status = 0;
   switch (direction) {
-    case fetch_dir::kFirst: return first_or_last(true, status);
-    case fetch_dir::kLast: return first_or_last(false, status);
-    case fetch_dir::kNext: return step(true, status);
-    case fetch_dir::kPrevious: return step(false, status);
+    case fetch_dir::kFirst:
+      return first_or_last(true, status);
+    case fetch_dir::kLast:
+      return first_or_last(false, status);
+    case fetch_dir::kNext:
+      return step(true, status);
+    case fetch_dir::kPrevious:
+      return step(false, status);
     case fetch_dir::kCurrent:
       if (current_) return text_(record_);
       return std::nullopt;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 

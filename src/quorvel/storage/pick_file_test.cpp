@@ -35,16 +35,19 @@ std::string form_number(int i) {
 void write_forms(Quorvel& q, int n, const std::function<bool(int)>& left_out = {}) {
   std::vector<FormIndexRecord> forms;
   // Inserted from the last, so key order and insertion order differ.
-  for (int i = n; i >= 1; --i) forms.push_back(make_form(form_number(i), left_out && left_out(i) ? "out" : "in"));
+  for (int i = n; i >= 1; --i)
+    forms.push_back(make_form(form_number(i), left_out && left_out(i) ? "out" : "in"));
   write_database(q, kFile, form_index_spec(), forms);
 }
 
 std::string name_of(std::span<const uint8_t> record) {
-  return std::string(reinterpret_cast<const char*>(record.data()), strnlen(reinterpret_cast<const char*>(record.data()), 9));
+  return std::string(reinterpret_cast<const char*>(record.data()),
+                     strnlen(reinterpret_cast<const char*>(record.data()), 9));
 }
 
 bool kept(std::span<const uint8_t> record) {
-  return std::strcmp(reinterpret_cast<const char*>(record.data() + FormIndexRecord::kDescription), "out") != 0;
+  return std::strcmp(reinterpret_cast<const char*>(record.data() + FormIndexRecord::kDescription), "out") !=
+         0;
 }
 
 struct FileList {

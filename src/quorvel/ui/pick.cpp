@@ -18,7 +18,8 @@ constexpr int kPromptRow = 24;
 // source_row: the row of the item drawn or reached last.
 class PickWindow {
  public:
-  PickWindow(Quorvel& q, PickList& list) : q_(q), l_(list), bar_(list.top), last_row_(list.top), source_row_(list.top) {}
+  PickWindow(Quorvel& q, PickList& list)
+      : q_(q), l_(list), bar_(list.top), last_row_(list.top), source_row_(list.top) {}
 
   // fetch(-2); false when the list is empty or the fetch failed.
   bool open() {
@@ -42,18 +43,36 @@ class PickWindow {
             bring_to(bar_);
           }
           return !failed_;
-        case key::kEsc: return false;
-        case key::kUp: up(); break;
-        case key::kDown: down(); break;
-        case key::kPgUp: page_up(); break;
-        case key::kPgDn: page_down(); break;
-        case key::kHome: bar_ = l_.top; break;
-        case key::kEnd: bar_ = last_row_; break;
+        case key::kEsc:
+          return false;
+        case key::kUp:
+          up();
+          break;
+        case key::kDown:
+          down();
+          break;
+        case key::kPgUp:
+          page_up();
+          break;
+        case key::kPgDn:
+          page_down();
+          break;
+        case key::kHome:
+          bar_ = l_.top;
+          break;
+        case key::kEnd:
+          bar_ = last_row_;
+          break;
         case key::kCtrlHome:
-        case key::kCtrlPgUp: to_first_page(); break;
+        case key::kCtrlPgUp:
+          to_first_page();
+          break;
         case key::kCtrlEnd:
-        case key::kCtrlPgDn: to_last_page(); break;
-        default: break;
+        case key::kCtrlPgDn:
+          to_last_page();
+          break;
+        default:
+          break;
       }
     }
     return false;

@@ -28,12 +28,23 @@ std::optional<std::string> TablePickFetch::operator()(int direction, int16_t& st
   status = 0;
   int found = -1;
   switch (direction) {
-    case fetch_dir::kFirst: found = find(0, 1); break;
-    case fetch_dir::kLast: found = find(rows_ - 1, -1); break;
-    case fetch_dir::kNext: found = row_ < 0 ? -1 : find(row_ + 1, 1); break;
-    case fetch_dir::kPrevious: found = row_ < 0 ? -1 : find(row_ - 1, -1); break;
-    case fetch_dir::kCurrent: found = row_; break;
-    default: break;
+    case fetch_dir::kFirst:
+      found = find(0, 1);
+      break;
+    case fetch_dir::kLast:
+      found = find(rows_ - 1, -1);
+      break;
+    case fetch_dir::kNext:
+      found = row_ < 0 ? -1 : find(row_ + 1, 1);
+      break;
+    case fetch_dir::kPrevious:
+      found = row_ < 0 ? -1 : find(row_ - 1, -1);
+      break;
+    case fetch_dir::kCurrent:
+      found = row_;
+      break;
+    default:
+      break;
   }
   if (found < 0) {
     // The first and last of an empty table leave no current item; at either

@@ -84,9 +84,9 @@ struct KeyCase {
   const char* name;
   int items;
   const char* keys;
-  int bar;                 // inner row of the bar after the keys; -1: the keys close the list
-  const char* first_shown; // item on the top row after the keys
-  const char* chosen;      // what Enter then gives; nullptr: nothing
+  int bar;                  // inner row of the bar after the keys; -1: the keys close the list
+  const char* first_shown;  // item on the top row after the keys
+  const char* chosen;       // what Enter then gives; nullptr: nothing
   int16_t status;
 };
 
@@ -149,7 +149,8 @@ const KeyCase kKeyCases[] = {
     {"OneMoreDownOnTheLastRowScrolls", kHeight + 1, "End Down", 4, "Item 02", "Item 06", 0},
     {"OneMoreDownAtTheLastItemStops", kHeight + 1, "End Down Down", 4, "Item 02", "Item 06", 0},
     {"OneMoreUpOnTheFirstRowScrollsBack", kHeight + 1, "End Down Home Up", 0, "Item 01", "Item 01", 0},
-    {"OneMoreEnterAfterScrollingBackAndForth", kHeight + 1, "End Down Up Up Up Down", 2, "Item 02", "Item 04", 0},
+    {"OneMoreEnterAfterScrollingBackAndForth", kHeight + 1, "End Down Up Up Up Down", 2, "Item 02", "Item 04",
+     0},
     {"OneMorePgDn", kHeight + 1, "PgDn", 0, "Item 05", "Item 05", 0},
     {"OneMorePgDnThenEnd", kHeight + 1, "PgDn End", 1, "Item 05", "Item 06", 0},
     {"OneMorePgDnOnAPartPageDoesNothing", kHeight + 1, "PgDn Down PgDn", 1, "Item 05", "Item 06", 0},
@@ -206,7 +207,8 @@ TEST(PickList, TableFetchTellsTheChosenRowOfAFilteredTable) {
   harness::Session s;
   const std::vector<std::string> names = items(10);
   TablePickFetch table(
-      10, [&](int row) { return names[static_cast<std::size_t>(row)]; }, [](int row) { return row % 3 == 1; });
+      10, [&](int row) { return names[static_cast<std::size_t>(row)]; },
+      [](int row) { return row % 3 == 1; });
   PickList list = make_list(s.program(), std::ref(table));
   s.keys("Down Down Down Enter");
   const Outcome o = run_pick(s, list);
@@ -247,7 +249,8 @@ TEST_P(PickClosing, PutsBackTheScreenThePromptLineAndTheCursor) {
   const Outcome o = run_pick(s, list);
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.status, c.status);
-  for (int i = 0; i < platform::Display::kBytes; ++i) ASSERT_EQ(d.memory[i], before.memory[i]) << "byte " << i;
+  for (int i = 0; i < platform::Display::kBytes; ++i)
+    ASSERT_EQ(d.memory[i], before.memory[i]) << "byte " << i;
   EXPECT_EQ(d.cursor_shape.start, 6);
   EXPECT_EQ(d.cursor_shape.end, 7);
 }
