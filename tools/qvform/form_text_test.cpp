@@ -62,7 +62,7 @@ TEST(ParseFormText, QuotedTextsKeepQuotesBackslashesAndCodePage437) {
 
 struct BadCase {
   const char* name;  // the case's name in the test list
-  const char* text;
+  std::string_view text;
   int line;
   const char* says;
 };
@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"copies to keep of six digits", "form A\ncopies-to-keep 123456\n", 2, "copies to keep"},
         BadCase{"an unclosed quote", "form A\ndescription \"unclosed\n", 2, "not closed"},
         BadCase{"a character outside code page 437", "form A\ndescription \"\xE2\x82\xAC\"\n", 2, "code page 437"},
+        BadCase{"a NUL in a text", std::string_view("form A\ndescription \"a\0b\"\n", 25), 2, "NUL"},
         BadCase{"a blank without its fields", "form A\nblank 1 1 10\n", 2, "needs row"},
         BadCase{"an unquoted blank name", "form A\nblank 1 1 10 Name L Y N E\n", 2, "quoted"},
         BadCase{"a blank on row 0", "form A\nblank 0 1 10 \"n\" L Y N E\n", 2, "row"},
