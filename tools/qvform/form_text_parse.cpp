@@ -116,6 +116,11 @@ class Parser {
       fail("not UTF-8, or a character code page 437 lacks, at column " + std::to_string(bad + 1));
       return;
     }
+    // Every text of a form is stored NUL-terminated: a NUL would cut it short.
+    if (const std::size_t nul = raw.find('\0'); nul != std::string_view::npos) {
+      fail("the character NUL at column " + std::to_string(nul + 1) + " cannot be stored in a form");
+      return;
+    }
     LineTokens lt = tokenize(*bytes);
     if (!lt.error.empty()) {
       fail(lt.error);

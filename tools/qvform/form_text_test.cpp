@@ -61,10 +61,13 @@ TEST(ParseFormText, QuotedTextsKeepQuotesBackslashesAndCodePage437) {
 }
 
 struct BadCase {
-  const char* text;
+  const char* name;  // the case's name in the test list
+  std::string_view text;
   int line;
   const char* says;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseFormTextErrors : public ::testing::TestWithParam<BadCase> {};
 
@@ -79,25 +82,26 @@ TEST_P(ParseFormTextErrors, NameTheLineAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseFormTextErrors,
     ::testing::Values(
-        BadCase{"description \"x\"\n", 0, "form name is missing"},
-        BadCase{"form TOOLONGNAME\n", 1, "not 1 to 8"},
-        BadCase{"form A/B\n", 1, "not 1 to 8"},
-        BadCase{"form A\nform B\n", 2, "twice"},
-        BadCase{"form A\ncolour red\n", 2, "unknown field"},
-        BadCase{"form A\nfeed-type X\n", 2, "feed type"},
-        BadCase{"form A\ncopies-to-keep 123456\n", 2, "copies to keep"},
-        BadCase{"form A\ndescription \"unclosed\n", 2, "not closed"},
-        BadCase{"form A\ndescription \"\xE2\x82\xAC\"\n", 2, "code page 437"},
-        BadCase{"form A\nblank 1 1 10\n", 2, "needs row"},
-        BadCase{"form A\nblank 1 1 10 Name L Y N E\n", 2, "quoted"},
-        BadCase{"form A\nblank 0 1 10 \"n\" L Y N E\n", 2, "row"},
-        BadCase{"form A\nblank 1 995 10 \"n\" L Y N E\n", 2, "beyond print position 999"},
-        BadCase{"form A\nblank 1 1 6 \"n\" D Y N E\n", 2, "length 8"},
-        BadCase{"form A\nblank 1 1 6 \"n\" Q Y N E\n", 2, "type"},
-        BadCase{"form A\nblank 1 1 6 \"n\" L Y N D\n", 2, "source blank"},
-        BadCase{"form A\nblank 1 1 6 \"n\" L Y N D 9,9\n", 2, "not another blank"},
-        BadCase{"form A\nblank 1 1 6 \"n\" L Y N P 1,20 3,3\nblank 1 20 5 \"m\" L Y N E\n", 2, "not a link"},
-        BadCase{"form A\nblank 1 1 10 \"n\" L Y N E\nblank 1 10 5 \"m\" L Y N E\n", 3, "overlaps"}));
+        BadCase{"the form name missing", "description \"x\"\n", 0, "form name is missing"},
+        BadCase{"a form name too long", "form TOOLONGNAME\n", 1, "not 1 to 8"},
+        BadCase{"a form name with a separator", "form A/B\n", 1, "not 1 to 8"},
+        BadCase{"the form name twice", "form A\nform B\n", 2, "twice"},
+        BadCase{"an unknown field", "form A\ncolour red\n", 2, "unknown field"},
+        BadCase{"an unknown feed type", "form A\nfeed-type X\n", 2, "feed type"},
+        BadCase{"copies to keep of six digits", "form A\ncopies-to-keep 123456\n", 2, "copies to keep"},
+        BadCase{"an unclosed quote", "form A\ndescription \"unclosed\n", 2, "not closed"},
+        BadCase{"a character outside code page 437", "form A\ndescription \"\xE2\x82\xAC\"\n", 2, "code page 437"},
+        BadCase{"a NUL in a text", std::string_view("form A\ndescription \"a\0b\"\n", 25), 2, "NUL"},
+        BadCase{"a blank without its fields", "form A\nblank 1 1 10\n", 2, "needs row"},
+        BadCase{"an unquoted blank name", "form A\nblank 1 1 10 Name L Y N E\n", 2, "quoted"},
+        BadCase{"a blank on row 0", "form A\nblank 0 1 10 \"n\" L Y N E\n", 2, "row"},
+        BadCase{"a blank beyond column 999", "form A\nblank 1 995 10 \"n\" L Y N E\n", 2, "beyond print position 999"},
+        BadCase{"a date of length 6", "form A\nblank 1 1 6 \"n\" D Y N E\n", 2, "length 8"},
+        BadCase{"an unknown type", "form A\nblank 1 1 6 \"n\" Q Y N E\n", 2, "type"},
+        BadCase{"a duplicate without its source", "form A\nblank 1 1 6 \"n\" L Y N D\n", 2, "source blank"},
+        BadCase{"a duplicate of no blank", "form A\nblank 1 1 6 \"n\" L Y N D 9,9\n", 2, "not another blank"},
+        BadCase{"a pull through a blank that is no link", "form A\nblank 1 1 6 \"n\" L Y N P 1,20 3,3\nblank 1 20 5 \"m\" L Y N E\n", 2, "not a link"},
+        BadCase{"overlapping blanks", "form A\nblank 1 1 10 \"n\" L Y N E\nblank 1 10 5 \"m\" L Y N E\n", 3, "overlaps"}));
 
 TEST(ParseFormText, TooManyKeysAndTooLargeAForm) {
   std::string keys = "form A\n";

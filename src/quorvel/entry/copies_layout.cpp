@@ -58,6 +58,13 @@ int assign_data_offsets(BlankTable& table) {
   return record_length;
 }
 
+void place_unplaced_values(BlankTable& table) {
+  for (int i = 0; i < kBlankSlots && table[i].length() != -1; ++i) {
+    if (table[i].data_offset() != 0) return;
+  }
+  assign_data_offsets(table);
+}
+
 bool check_layout_values(const BlankTable& table) {
   const int count = blanks_before_end_marker(table);
   if (count < 0) return false;

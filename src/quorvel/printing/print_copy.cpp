@@ -76,12 +76,17 @@ void print_value(Printhead& head, const Quorvel& q, const records::BlankRecord& 
   if (type != 'R' && type != 'N' && type != 'C') head.blanks(space);
 }
 
+// A continuous form ends where the next one begins. The top margin moved the
+// paper before line 1 without being counted in the current line, so the
+// margin counts here: every copy then takes exactly (form length - 1) lines
+// and the next one starts at the same place of its own form.
 void end_of_form(Printhead& head, const Quorvel& q) {
   const records::FormIndexRecord& form = q.index.record;
   if (form.feed_type() == 'C') {
     int last = form.form_length();
     if (last == 0) last = form.line_spacing() == 'C' ? kCompressedFormLines : kNormalFormLines;
-    while (head.line < last) {
+    const int top_margin = q.printer.top_margin;
+    while (head.line + top_margin < last) {
       head.new_line();
       ++head.line;
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "quorvel/printing/printing.h"
 #include "quorvel/printing/test_sequences.h"
@@ -125,6 +127,65 @@ TEST_F(PrintCopyTest, TheEndOfAContinuousFormIsReachedByLineFeeds) {
     std::string expected = c.spacing == 'C' ? "RIC" "P" "C" "P" "a" : "RI6P6Pa";
     for (int i = 0; i < c.feeds; ++i) expected += "\r\n";
     EXPECT_EQ(s.printer_output(0), expected) << c.spacing << " " << c.form_length;
+  }
+}
+
+// Where each copy of a continuous form lands on the paper, read from the
+// bytes: a line feed moves the paper up one line, the reverse line feed "^"
+// down one; every copy begins with the reset "R" of the printer switch.
+struct CopyOnPaper {
+  int top = 0;            // paper line at the copy's start
+  int first_value = -1;   // paper line of its first value character
+  int line_feeds = 0;
+  int reverse_feeds = 0;
+};
+
+std::vector<CopyOnPaper> copies_on_paper(const std::string& bytes) {
+  std::vector<CopyOnPaper> copies;
+  int line = 0;
+  for (char b : bytes) {
+    if (b == 'R') copies.push_back({line});
+    if (copies.empty()) continue;
+    CopyOnPaper& c = copies.back();
+    if (b == '\n') {
+      ++line;
+      ++c.line_feeds;
+    } else if (b == '^') {
+      --line;
+      ++c.reverse_feeds;
+    } else if (b == 'v' && c.first_value < 0) {
+      c.first_value = line;
+    }
+  }
+  return copies;
+}
+
+TEST_F(PrintCopyTest, EveryCopyOfAContinuousFormTakesTheFormLengthWhateverTheTopMargin) {
+  constexpr int kFormLength = 22;  // 21 lines a form, the next one begins on line 22
+  constexpr int kFirstRow = 3;
+  for (int margin : {-2, 0, 3}) {
+    SCOPED_TRACE("top margin " + std::to_string(margin));
+    SetUp();
+    s.printer_output(0).clear();
+    next_offset = 12;
+    q.blanks.blank_count = 0;
+    q.index.record.set_feed_type('C');
+    q.index.record.set_form_length(kFormLength);
+    q.printer.top_margin = static_cast<int16_t>(margin);
+    add_blank(kFirstRow, 5, 1, 'L', "v");
+    add_blank(10, 1, 2, 'L', "ww");
+    for (int copy = 0; copy < 3; ++copy) ASSERT_TRUE(s.call([&] { print_copy(q, 1); }));
+
+    const std::vector<CopyOnPaper> copies = copies_on_paper(s.printer_output(0));
+    ASSERT_EQ(copies.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("copy " + std::to_string(k + 1));
+      const CopyOnPaper& c = copies[static_cast<std::size_t>(k)];
+      EXPECT_EQ(c.top, k * (kFormLength - 1));
+      EXPECT_EQ(c.first_value, c.top + kFirstRow - 1 + margin);
+      EXPECT_EQ(c.line_feeds - c.reverse_feeds, kFormLength - 1);
+      EXPECT_EQ(c.reverse_feeds, margin < 0 ? -margin : 0);
+    }
   }
 }
 
