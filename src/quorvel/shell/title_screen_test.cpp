@@ -103,7 +103,15 @@ std::vector<LogoFileCase> logo_file_cases() {
     bytes_as_437.push_back(repeated(kEAcuteUtf8, 40));
     bytes_as_437.push_back(repeated(kEAcuteUtf8, 29));
   }
+  // A file larger than the 1 MiB read whose cut falls inside an "é": what is
+  // read stays valid UTF-8.
+  const std::string head = "ACCENT\n" + kEAcuteUtf8 + "\n";
+  const std::string cut_inside_a_character =
+      head + std::string((std::size_t{1} << 20) - 1 - head.size(), 'x') + kEAcuteUtf8 + "\n";
+  std::vector<std::string> accent_then_x = {kEAcute437};
+  for (int i = 0; i < 23; ++i) accent_then_x.push_back(std::string(80, 'x'));
   return {
+      {"Utf8CutAtTheReadLimit", cut_inside_a_character, "ACCENT", accent_then_x},
       {"LongLineStraddlingTheOldCut", "LABEL\n" + std::string(8300, 'x') + "\n", "LABEL", all_x},
       {"LongLineAfterAShortOne", "LABEL\nshort\n" + std::string(8300, 'y') + "\n", "LABEL", short_then_y},
       {"Utf8CharacterAcrossTheOldCut", "A" + repeated(kEAcuteUtf8, 5000), "A" + repeated(kEAcute437, 11),
