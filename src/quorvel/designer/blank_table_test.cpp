@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "quorvel/designer/blank_table.h"
 
 namespace qv {
@@ -66,6 +68,22 @@ TEST(BlankTable, FindByIdStopsAtTheEndMarker) {
   EXPECT_EQ(find_by_id(t, records::make_blank_id(2, 2)), -1);
   init_new_blank(t[4], 9, 9);  // beyond the end marker
   EXPECT_EQ(find_by_id(t, records::make_blank_id(9, 9)), -1);
+}
+
+TEST(BlankTable, BlanksInUseEndAtTheEndMarkerOrAfterTheLastSlot) {
+  BlankTable t = table_of("NNN");
+  init_new_blank(t[4], 9, 9);  // beyond the end marker
+  EXPECT_EQ(used_blank_count(t), 3);
+  EXPECT_EQ(used_blanks(t).size(), 3u);
+  EXPECT_EQ(used_blanks(t).data(), &t[0]);
+  std::vector<int> positions;
+  for (int i : used_blank_positions(t)) positions.push_back(i);
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
+
+  EXPECT_EQ(used_blank_count(table_of("")), 0);
+
+  for (auto& slot : t.slots) slot.set_length(1);  // no slot ends the table
+  EXPECT_EQ(used_blank_count(t), kBlankSlots);
 }
 
 TEST(BlankTable, KeyNumbersAndOrdinalsCountKeyBlanksInTableOrder) {
