@@ -42,6 +42,13 @@ void set_end_marker(BlankTable& table) {
   if (table.blank_count >= 0 && table.blank_count < kBlankSlots) table[table.blank_count].set_length(-1);
 }
 
+void load_blanks(BlankTable& table, std::span<const BlankRecord> blanks) {
+  const std::size_t count = std::min(blanks.size(), std::size_t{kMaxBlanks});
+  std::copy_n(blanks.begin(), count, table.slots.begin());
+  table.blank_count = static_cast<int16_t>(count);
+  set_end_marker(table);
+}
+
 void init_new_blank(BlankRecord& blank, uint16_t row, uint16_t column) {
   const uint8_t screen_mark = blank.screen_mark();
   blank.clear();

@@ -54,6 +54,9 @@ void clear_table(BlankTable& table);
 int find_by_id(const BlankTable& table, const records::BlankId& id);
 // Marks slot `blank_count` as the end of the table (length -1).
 void set_end_marker(BlankTable& table);
+// Puts `blanks` (the first kMaxBlanks of them at most) into the first slots,
+// in their order, with the end marker after them.
+void load_blanks(BlankTable& table, std::span<const records::BlankRecord> blanks);
 
 // A new blank at (row, column) with the defaults of a fresh definition: empty
 // name, type "L", printed, not a key, keyboard origin, reference area zero.

@@ -86,6 +86,23 @@ TEST(BlankTable, BlanksInUseEndAtTheEndMarkerOrAfterTheLastSlot) {
   EXPECT_EQ(used_blank_count(t), kBlankSlots);
 }
 
+TEST(BlankTable, LoadingBlanksKeepsTheirOrderAndEndsTheTableAfterThem) {
+  BlankTable t = table_of("NNNN");
+  std::vector<BlankRecord> blanks(2);
+  init_new_blank(blanks[0], 7, 1);
+  init_new_blank(blanks[1], 3, 1);
+  load_blanks(t, blanks);
+  EXPECT_EQ(t.blank_count, 2);
+  ASSERT_EQ(used_blank_count(t), 2);
+  EXPECT_EQ(t[0].row(), 7);
+  EXPECT_EQ(t[1].row(), 3);
+
+  blanks.resize(kBlankSlots);  // more than a layout holds: only the first 599 go in
+  load_blanks(t, blanks);
+  EXPECT_EQ(t.blank_count, kMaxBlanks);
+  EXPECT_EQ(t[kMaxBlanks].length(), -1);
+}
+
 TEST(BlankTable, KeyNumbersAndOrdinalsCountKeyBlanksInTableOrder) {
   BlankTable t = table_of("YNYY");
   t[2].set_key_number(9);
