@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // record (the record manager refuses such a specification); the check below
   // refuses such a layout too.
   const auto blanks = qv::used_blanks(*created);
-  const bool lengths_sound =
-      std::all_of(blanks.begin(), blanks.end(), [](const records::BlankRecord& b) { return b.length() >= 0; });
+  const bool lengths_sound = std::all_of(blanks.begin(), blanks.end(),
+                                         [](const records::BlankRecord& b) { return b.length() >= 0; });
   if (record_length <= qv::kCopyRecordSize && lengths_sound) {
     check_specification(spec);
     write_every_value(*created);

@@ -51,7 +51,8 @@ int assign_data_offsets(BlankTable& table) {
 
 void place_unplaced_values(BlankTable& table) {
   const auto blanks = used_blanks(table);
-  if (std::any_of(blanks.begin(), blanks.end(), [](const records::BlankRecord& b) { return b.data_offset() != 0; })) {
+  if (std::any_of(blanks.begin(), blanks.end(),
+                  [](const records::BlankRecord& b) { return b.data_offset() != 0; })) {
     return;
   }
   assign_data_offsets(table);

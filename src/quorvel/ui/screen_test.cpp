@@ -133,6 +133,7 @@ TEST(DoubleBox, DrawsTheFrameAndLeavesTheInterior) {
 }
 
 struct RegionCase {
+  const char* name;
   int mode;
   std::size_t bytes;
   bool restores_chars;
@@ -162,8 +163,10 @@ TEST_P(FullScreenRegion, RestoresWhatItsModeCopiesByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FullScreenRegion,
-                         testing::Values(RegionCase{0, 4000, true, true}, RegionCase{1, 2000, true, false},
-                                         RegionCase{2, 2000, false, true}));
+                         testing::Values(RegionCase{"CharactersAndAttributes", 0, 4000, true, true},
+                                         RegionCase{"CharactersOnly", 1, 2000, true, false},
+                                         RegionCase{"AttributesOnly", 2, 2000, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Regions, CopyOutAndInOfARectangleTouchOnlyIt) {
   harness::Session s;

@@ -13,7 +13,9 @@ namespace qv::ui_test {
 // Every cell gets its own character and attribute, so a copy that loses or
 // shifts a byte shows.
 inline void fill_with_pattern(platform::Display& d, int seed = 3) {
-  for (int i = 0; i < platform::Display::kBytes; ++i) d.memory[i] = static_cast<uint8_t>((i * 7 + seed) & 0xFF);
+  for (int i = 0; i < platform::Display::kBytes; ++i) {
+    d.memory[i] = static_cast<uint8_t>((i * 7 + seed) & 0xFF);
+  }
 }
 
 // The four attributes each caller gives a list just before use.
