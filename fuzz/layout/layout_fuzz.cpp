@@ -8,6 +8,7 @@
 // Nothing may crash, and every layout the check accepts must keep each value
 // inside the copy record and out of every other value's bytes: each accepted
 // value is written into a copy record of exactly its size.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,19 +42,12 @@ void load(BlankTable& table, const uint8_t* data, size_t size) {
   qv::number_key_blanks(table);
 }
 
-int blanks_in_walk(const BlankTable& table) {
-  int n = 0;
-  while (n < qv::kBlankSlots && table[n].length() != -1) ++n;
-  return n;
-}
-
 // Writes every value (length + 1 bytes at its data_offset) into a copy record
 // of exactly kCopyRecordSize bytes on the heap, so the address sanitizer sees
 // any byte outside it; a byte written twice is two values sharing it.
 void write_every_value(const BlankTable& table) {
-  const int count = blanks_in_walk(table);
   std::vector<uint8_t> record(qv::kCopyRecordSize, 0);
-  for (int i = 0; i < count; ++i) {
+  for (int i : qv::used_blank_positions(table)) {
     const records::BlankRecord& b = table[i];
     if (b.length() < 0) fail("a value of negative length", i);
     if (b.data_offset() < qv::kFirstValueOffset) fail("a value inside the stamp", i);
@@ -96,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A negative length makes places overlap and may put a key outside the
   // record (the record manager refuses such a specification); the check below
   // refuses such a layout too.
-  const int count = blanks_in_walk(*created);
-  bool lengths_sound = true;
-  for (int i = 0; i < count; ++i) lengths_sound = lengths_sound && (*created)[i].length() >= 0;
+  const auto blanks = qv::used_blanks(*created);
+  const bool lengths_sound = std::all_of(blanks.begin(), blanks.end(),
+                                         [](const records::BlankRecord& b) { return b.length() >= 0; });
   if (record_length <= qv::kCopyRecordSize && lengths_sound) {
     check_specification(spec);
     write_every_value(*created);

@@ -331,9 +331,7 @@ class Parser {
     }
 
     qv::BlankTable table;
-    for (std::size_t i = 0; i < bl.size(); ++i) table[static_cast<int>(i)] = bl[i];
-    table.blank_count = static_cast<int16_t>(bl.size());
-    qv::set_end_marker(table);
+    qv::load_blanks(table, bl);
     const int record_length = qv::assign_data_offsets(table);
     if (record_length > qv::kCopyRecordSize) {
       errors_.push_back({0, "the values need " + std::to_string(record_length) +

@@ -119,9 +119,8 @@ int print_copy(Quorvel& q, int mode) {
   }
 
   bool first = true;
-  for (int i = 0; i < kBlankSlots && q.blanks[i].length() != -1; ++i) {
+  for (const records::BlankRecord& blank : used_blanks(q.blanks)) {
     if (q.machine.dos_key_waiting() && read_key(q) == key::kEsc) return 27;
-    const records::BlankRecord& blank = q.blanks[i];
     if (blank.row() == kUnplacedRow || blank.print_flag() == 'N') continue;
     const int row = blank.row();
     for (int n = row - head.line; n > 0; --n) head.new_line();

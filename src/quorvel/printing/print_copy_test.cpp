@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "quorvel/entry/entry_test_fixtures.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/printing/test_sequences.h"
 #include "tests/harness/harness.h"
@@ -18,7 +18,6 @@ using printing_test::set_sequence;
 struct PrintCopyTest : ::testing::Test {
   harness::Session s;
   Quorvel& q = s.program();
-  int next_offset = 12;
 
   void SetUp() override {
     printing_test::set_letter_sequences(q.printer);
@@ -30,16 +29,8 @@ struct PrintCopyTest : ::testing::Test {
   }
   void add_blank(uint16_t row, uint16_t column, int16_t length, char type, std::string_view value = "",
                  char print = 'Y') {
-    records::BlankRecord& b = q.blanks[q.blanks.blank_count];
-    init_new_blank(b, row, column);
-    b.set_length(length);
-    b.set_type(static_cast<uint8_t>(type));
-    b.set_print_flag(static_cast<uint8_t>(print));
-    b.set_data_offset(static_cast<uint16_t>(next_offset));
-    std::memcpy(q.copy.value(static_cast<uint16_t>(next_offset)), value.data(), value.size());
-    next_offset += length + 1;
-    ++q.blanks.blank_count;
-    set_end_marker(q.blanks);
+    const int i = entry_test::append_blank(q, row, column, length, type, value);
+    q.blanks[i].set_print_flag(static_cast<uint8_t>(print));
   }
   // Prints the copy; the bytes after the switch-on and spacing sequences.
   std::string print(int mode = 1, int expected_result = 0) {
@@ -85,7 +76,6 @@ TEST_F(PrintCopyTest, ValuesAreJustifiedByType) {
   for (const Case& c : cases) {
     SetUp();
     s.printer_output(0).clear();
-    next_offset = 12;
     q.copy.clear();
     add_blank(1, 1, c.length, c.type, c.value);
     EXPECT_EQ(print(), std::string(c.printed) + "\r\n\f") << c.type << " " << c.value;
@@ -167,7 +157,6 @@ TEST_F(PrintCopyTest, EveryCopyOfAContinuousFormTakesTheFormLengthWhateverTheTop
     SCOPED_TRACE("top margin " + std::to_string(margin));
     SetUp();
     s.printer_output(0).clear();
-    next_offset = 12;
     q.blanks.blank_count = 0;
     q.index.record.set_feed_type('C');
     q.index.record.set_form_length(kFormLength);

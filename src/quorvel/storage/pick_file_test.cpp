@@ -12,6 +12,7 @@
 #include "quorvel/storage/storage_test_fixtures.h"
 #include "quorvel/ui/pick.h"
 #include "quorvel/ui/screen.h"
+#include "quorvel/ui/ui_test_fixtures.h"
 
 namespace qv {
 namespace {
@@ -62,10 +63,7 @@ struct FileList {
     list.fetch = std::ref(fetch);
     list.title = " Link Form Selection ";
     list.prompt_no = 97;
-    list.window_attr = attr_normal(q);
-    list.bar_attr = attr_reverse(q);
-    list.frame_attr = attr_frame(q);
-    list.title_attr = attr_title(q);
+    ui_test::use_program_attributes(q, list);
   }
   ~FileList() { db_close(q, kFile); }
 
@@ -75,12 +73,7 @@ struct FileList {
     return s.call([&] { chosen = pick(q, list, status); });
   }
   std::string shown(int inner_row) const { return s.row_bytes(kTop + inner_row).substr(kLeft + 2, 6); }
-  int bar() const {
-    for (int r = kTop; r <= kBottom; ++r) {
-      if (s.attr(r, kLeft) == attr_reverse(q) && s.attr(r, kRight) == attr_reverse(q)) return r - kTop;
-    }
-    return -1;
-  }
+  int bar() const { return ui_test::bar_row(s, list); }
 
   harness::Session& s;
   Quorvel& q;

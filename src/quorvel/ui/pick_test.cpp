@@ -12,6 +12,7 @@
 #include "quorvel/ui/messages.h"
 #include "quorvel/ui/pick_table.h"
 #include "quorvel/ui/screen.h"
+#include "quorvel/ui/ui_test_fixtures.h"
 #include "tests/harness/harness.h"
 
 namespace qv {
@@ -40,10 +41,7 @@ PickList make_list(Quorvel& q, PickFetch fetch) {
   l.fetch = std::move(fetch);
   l.title = " Test Selection ";
   l.prompt_no = kPrompt;
-  l.window_attr = attr_normal(q);
-  l.bar_attr = attr_reverse(q);
-  l.frame_attr = attr_frame(q);
-  l.title_attr = attr_title(q);
+  ui_test::use_program_attributes(q, l);
   return l;
 }
 
@@ -59,25 +57,8 @@ Outcome run_pick(harness::Session& s, PickList& list) {
   return o;
 }
 
-// The inner row (0 = top) that carries the selection bar; -1 for none, -2
-// when more than one row does.
-int bar_row(const harness::Session& s) {
-  int found = -1;
-  for (int r = kTop; r <= kBottom; ++r) {
-    bool bar = true;
-    for (int c = kLeft; c <= kRight; ++c) bar = bar && s.attr(r, c) == 0x71;
-    if (bar) found = found == -1 ? r - kTop : -2;
-  }
-  return found;
-}
-
 std::string item_on(const harness::Session& s, int inner_row) {
   return s.row_bytes(kTop + inner_row).substr(kLeft + 2, 7);
-}
-
-// Every cell its own character and attribute, so a byte not put back shows.
-void fill_with_pattern(platform::Display& d) {
-  for (int i = 0; i < platform::Display::kBytes; ++i) d.memory[i] = static_cast<uint8_t>((i * 7 + 3) & 0xFF);
 }
 
 struct KeyCase {
@@ -100,7 +81,7 @@ TEST_P(PickKeys, MoveTheBarAndChooseTheItemUnderIt) {
     PickList list = make_list(s.program(), std::ref(table));
     s.keys(c.keys);
     EXPECT_FALSE(run_pick(s, list).returned);
-    EXPECT_EQ(bar_row(s), c.bar);
+    EXPECT_EQ(ui_test::bar_row(s, list), c.bar);
     EXPECT_EQ(item_on(s, 0), c.first_shown);
   }
   harness::Session s;
@@ -189,7 +170,7 @@ TEST(PickList, OpensWithFrameTitlePromptItemsAndTheBarOnTheTopRow) {
   EXPECT_EQ(s.row_bytes(kTop + 1).substr(kLeft, kRight - kLeft + 1), "  Item 02            ");
   EXPECT_EQ(s.row_bytes(kTop + 3).substr(kLeft, kRight - kLeft + 1), std::string(21, ' '));
   EXPECT_EQ(s.attr(kTop + 1, kLeft), attr_normal(q));
-  EXPECT_EQ(bar_row(s), 0);
+  EXPECT_EQ(ui_test::bar_row(s, list), 0);
   EXPECT_EQ(s.row_bytes(24).substr(1, std::strlen(message_text(kPrompt))), message_text(kPrompt));
   EXPECT_EQ(s.attr(24, 1), attr_prompt(q));
 }
@@ -234,7 +215,7 @@ TEST_P(PickClosing, PutsBackTheScreenThePromptLineAndTheCursor) {
   harness::Session s;
   Quorvel& q = s.program();
   platform::Display& d = s.machine().display;
-  fill_with_pattern(d);
+  ui_test::fill_with_pattern(d);
   d.cursor_shape = {6, 7};
   const platform::Display before = d;
 
