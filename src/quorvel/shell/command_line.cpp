@@ -2,18 +2,13 @@
 
 #include <cctype>
 
+#include "platform/codepage/ascii_case.h"
+
 namespace qv {
 
 namespace {
 
-bool begins_with_mono(const std::string& word) {
-  if (word.size() < 4) return false;
-  static const char kMono[] = "mono";
-  for (int i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(word[static_cast<std::size_t>(i)])) != kMono[i]) return false;
-  }
-  return true;
-}
+bool begins_with_mono(const std::string& word) { return platform::starts_with_ignoring_ascii_case(word, "mono"); }
 
 bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 

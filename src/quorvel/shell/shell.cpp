@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/codepage/ascii_case.h"
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/designer/layout_editor.h"
@@ -45,10 +46,7 @@ void set_normal_border(Quorvel& q) { set_border(q, static_cast<uint8_t>(attr_nor
 void remove_custom_for_label(Quorvel& q) {
   const TitleLabel& label = q.shell.title_label;
   if (!label.present) return;
-  static const char kZunt[] = "ZUNT";
-  for (int i = 0; i < 4; ++i) {
-    if (std::toupper(static_cast<unsigned char>(label.text[static_cast<std::size_t>(i)])) != kZunt[i]) return;
-  }
+  if (!platform::starts_with_ignoring_ascii_case({label.text.data(), label.text.size()}, "ZUNT")) return;
   MenuTable& t = q.shell.menu_table;
   t[kTypeMenuCustomEntry] = t[kTypeMenuCustomEntry + 1];
   t[kTypeMenuCustomEntry + 1] = t[kTypeMenuCustomEntry + 2];
