@@ -14,14 +14,6 @@
 
 namespace {
 
-std::string read_demo(const std::string& name) {
-  const char* src = std::getenv("QV_SOURCE_DIR");
-  std::ifstream in(std::string(src ? src : ".") + "/demo/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A printer with a reset (ESC @), a line feed and a reverse line feed
 // (ESC j 36, 1/6 inch back), and the given top margin.
 std::string printer_config(int top_margin) {
@@ -70,7 +62,7 @@ TEST(PrintingDemoFormsScenario, CopiesOfContinuousFormsLieOnePaperFormApart) {
       SCOPED_TRACE(std::string(form.file) + ", top margin " + std::to_string(margin));
       harness::Session s;
       s.write_file("DEFAULT.PTR", printer_config(margin));
-      scenario_forms::add_form(s, read_demo(form.file));
+      scenario_forms::add_form(s, harness::read_demo_file(form.file));
       s.ahead("Space");
       s.keys("u Enter");                   // Use, the only form
       s.keys("t a t a t a");               // Type > Alignment, three times

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/qvform/form_text.h"
+#include "tests/harness/harness.h"
 
 namespace formtext {
 namespace {
@@ -119,17 +120,9 @@ TEST(ParseFormText, TooManyKeysAndTooLargeAForm) {
   EXPECT_NE(errors[0].what.find("4012 bytes"), std::string::npos);
 }
 
-std::string read_demo(const std::string& name) {
-  const char* src = std::getenv("QV_SOURCE_DIR");
-  std::ifstream in(std::string(src ? src : ".") + "/demo/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(WriteFormText, DemoFormsAreWrittenBackAsTheyAre) {
   for (const char* name : {"INVOICE.form", "CHECK.form", "LABEL.form"}) {
-    std::string text = read_demo(name);
+    std::string text = harness::read_demo_file(name);
     ASSERT_FALSE(text.empty()) << name;
     EXPECT_EQ(write_form_text(parse_ok(text)), text) << name;
   }
