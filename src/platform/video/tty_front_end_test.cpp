@@ -1,73 +1,22 @@
 #include "platform/video/tty_front_end.h"
 
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
+
+#include "platform/video/pty_for_tests.h"
 
 namespace platform {
 namespace {
 
+using testing::ChildOptions;
+using testing::ends_with;
+using testing::Pty;
+using testing::run_child;
+using testing::same_settings;
+
 constexpr TerminalCaps kCaps{true, GlyphMode::kUtf8};
 constexpr std::string_view kLeaveEnd = "\x1b[?1049l\x1b[?25h";
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-bool ends_with(const std::string& s, std::string_view end) {
-  return s.size() >= end.size() && std::string_view(s).substr(s.size() - end.size()) == end;
-}
-
-// A pseudo-terminal standing in for the person's terminal.
-struct Pty {
-  Pty(int rows = 25, int cols = 80) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) ADD_FAILURE() << "openpty";
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    tcgetattr(slave, &before);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  void resize(int rows, int cols) const {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master, TIOCSWINSZ, &ws);
-  }
-  // What the program has written so far.
-  std::string output() {
-    char buf[4096];
-    for (;;) {
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      written.append(buf, static_cast<std::size_t>(n));
-    }
-    return written;
-  }
-  termios now() const {
-    termios t{};
-    tcgetattr(slave, &t);
-    return t;
-  }
-  int master = -1;
-  int slave = -1;
-  termios before{};
-  std::string written;
-};
 
 Display screen_with(char ch) {
   Display d;
@@ -117,39 +66,6 @@ TEST(TtyFrontEnd, SmallTerminalAsksToEnlargeThenRedraws) {
   shown = pty.output();
   EXPECT_NE(shown.find("\x1b[2J", shown.find("80 x 25")), std::string::npos) << "cleared for a full redraw";
   EXPECT_NE(shown.find('Q'), std::string::npos) << "the last screen comes back";
-}
-
-// Runs `body` in a child process on the pty; returns its wait status.
-template <typename Body>
-int run_child(Pty& pty, Body body, bool continue_when_stopped = false, std::string* output_at_stop = nullptr,
-              termios* settings_at_stop = nullptr, bool shell_resets_terminal_at_stop = false) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(0);
-  }
-  int status = 0;
-  for (int waited_ms = 0; waited_ms < 10000; waited_ms += 5) {
-    pty.output();
-    const pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
-    if (r == pid && WIFSTOPPED(status) && continue_when_stopped) {
-      if (output_at_stop) *output_at_stop = pty.output();
-      if (settings_at_stop) *settings_at_stop = pty.now();
-      // What a job-control shell does while the job is stopped.
-      if (shell_resets_terminal_at_stop) tcsetattr(pty.slave, TCSANOW, &pty.before);
-      kill(pid, SIGCONT);
-      continue;
-    }
-    if (r == pid) {
-      pty.output();
-      return status;
-    }
-    usleep(5000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  ADD_FAILURE() << "child did not finish";
-  return status;
 }
 
 TEST(TtyFrontEnd, TerminateSignalRestoresAndExitsWithItsNumber) {
@@ -211,7 +127,7 @@ TEST(TtyFrontEnd, StopGivesTheTerminalBackAndContinueTakesItAgain) {
         const bool raw_again = (pty.now().c_lflag & ICANON) == 0;
         _exit(raw_again ? 0 : 1);
       },
-      true, &at_stop, &settings_at_stop);
+      {.continue_when_stopped = true, .output_at_stop = &at_stop, .settings_at_stop = &settings_at_stop});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode again after continuing";
   EXPECT_TRUE(same_settings(settings_at_stop, pty.before)) << "normal settings while stopped";
@@ -238,7 +154,7 @@ TEST(TtyFrontEnd, ContinueAfterAnUncaughtStopTakesTheTerminalAgain) {
         }
         _exit(raw_again ? 0 : 1);
       },
-      true, nullptr, nullptr, true);
+      {.continue_when_stopped = true, .shell_resets_terminal_at_stop = true});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode again after continuing";
   EXPECT_TRUE(same_settings(pty.now(), pty.before)) << "given back at the end";
