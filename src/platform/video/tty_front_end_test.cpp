@@ -137,6 +137,40 @@ TEST(TtyFrontEnd, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   EXPECT_NE(after.find('Q'), std::string::npos) << "full redraw";
 }
 
+// In an orphaned process group (a session started by setsid, a service) the
+// kernel discards the stop of Ctrl+Z or SIGTSTP and no continue follows: the
+// program must not be left running on a terminal in line mode with the
+// normal screen.
+TEST(TtyFrontEnd, StopDiscardedByTheKernelTakesTheTerminalBackAtOnce) {
+  Pty pty;
+  const int status = run_child(pty, [&] {
+    const pid_t orphan = fork();
+    if (orphan == 0) {
+      setsid();  // its process group is now orphaned
+      bool raw_at_once = false;
+      {
+        TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
+        front_end.present(screen_with('Q'));
+        raise(SIGTSTP);
+        raw_at_once = (pty.now().c_lflag & (ICANON | ECHO)) == 0;
+        front_end.service_signals();
+      }
+      _exit(raw_at_once ? 0 : 1);
+    }
+    int orphan_status = 0;
+    waitpid(orphan, &orphan_status, 0);
+    _exit(WIFEXITED(orphan_status) ? WEXITSTATUS(orphan_status) : 2);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode again as soon as the stop was discarded";
+  const std::size_t left = pty.written.find(kLeaveEnd);
+  ASSERT_NE(left, std::string::npos);
+  const std::string after = pty.written.substr(left + kLeaveEnd.size());
+  EXPECT_EQ(after.rfind("\x1b[?1049h", 0), 0u) << "alternate screen again at once";
+  EXPECT_NE(after.find('Q'), std::string::npos) << "full redraw";
+  EXPECT_TRUE(same_settings(pty.now(), pty.before)) << "given back at the end";
+}
+
 // SIGSTOP cannot be caught, so the terminal stays raw while stopped; the
 // shell then puts back its own settings, and the continue must undo that.
 TEST(TtyFrontEnd, ContinueAfterAnUncaughtStopTakesTheTerminalAgain) {

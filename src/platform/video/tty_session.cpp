@@ -113,8 +113,11 @@ void on_stop(int) {
   raise(SIGTSTP);  // stops here until SIGCONT
   sigprocmask(SIG_BLOCK, &tstp, nullptr);
   sigaction(SIGTSTP, &mine, nullptr);
-  // The kernel discards the stop in an orphaned process group, and then no
-  // SIGCONT follows: take the terminal back either way.
+  // Back from the stop, or the kernel discarded it (an orphaned process
+  // group) and no SIGCONT follows: either way the terminal is taken back now,
+  // not at the program's next wait for a key, and the screen is drawn again
+  // there.
+  enter_terminal();
   note_signal(SIGCONT);
   errno = saved_errno;
 }
