@@ -24,6 +24,7 @@ class TerminalKeyboard final : public KeyboardDevice {
   // what has arrived; never blocks with 0.
   void pump(int timeout_ms);
   void read_available();
+  void discard_keys_while_too_small();
   int decoder_timeout_ms();
 
   SystemClock clock_;

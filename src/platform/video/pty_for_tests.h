@@ -97,6 +97,8 @@ struct ChildOptions {
   // Typed on the terminal once the child has taken it (raw mode and the
   // alternate screen are on), so the line discipline does not act on it.
   std::string_view typed;
+  // Typed on the terminal right after each continue.
+  std::string_view typed_after_continue;
 };
 
 // Runs `body` in a child process on the pty and returns its wait status. The
@@ -127,6 +129,7 @@ int run_child(Pty& pty, Body body, const ChildOptions& options = {}) {
       if (options.settings_at_stop) *options.settings_at_stop = pty.now();
       if (options.shell_resets_terminal_at_stop) tcsetattr(pty.slave, TCSANOW, &pty.before);
       kill(pid, SIGCONT);
+      if (!options.typed_after_continue.empty()) pty.type(options.typed_after_continue);
       continue;
     }
     if (r == pid) {

@@ -224,12 +224,17 @@ TEST(SizeNotice, AsksForALargerWindowOnOneLine) {
   EXPECT_FALSE(terminal_too_small(50, 132));
   EXPECT_TRUE(terminal_too_small(24, 80));
   EXPECT_TRUE(terminal_too_small(25, 79));
-  const std::string wide = size_notice(80);
-  EXPECT_NE(wide.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(wide.find("\x1b[?25l"), std::string::npos);
-  EXPECT_EQ(wide.substr(wide.size() - 47), "Please enlarge the terminal to at least 80 x 25");
-  const std::string narrow = size_notice(20);
-  EXPECT_EQ(narrow.substr(narrow.size() - 21), "lPlease enlarge the t") << "cut to the width, nothing wraps";
+  const std::string one_row = size_notice(1, 80);
+  EXPECT_NE(one_row.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(one_row.find("\x1b[?25l"), std::string::npos);
+  EXPECT_EQ(one_row.substr(one_row.size() - 47), "Please enlarge the terminal to at least 80 x 25");
+  const std::string wide = size_notice(24, 80);
+  EXPECT_NE(wide.find("Please enlarge the terminal to at least 80 x 25\x1b[2HCtrl+C quits, Ctrl+Z suspends"),
+            std::string::npos)
+      << "the way out on the second line";
+  const std::string narrow = size_notice(24, 20);
+  EXPECT_EQ(narrow.substr(narrow.size() - 45), "lPlease enlarge the t\x1b[2HCtrl+C quits, Ctrl+Z")
+      << "cut to the width, nothing wraps";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/video/tty_front_end.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/video/size_notice.h"
@@ -36,6 +37,10 @@ void TtyFrontEnd::shut_down(int status) {
   std::exit(status);
 }
 
+void TtyFrontEnd::suspend() {
+  if (session_.ok()) raise(SIGTSTP);
+}
+
 void TtyFrontEnd::service_signals() {
   if (!session_.ok()) return;
   const TtyEvents events = session_.take_events();
@@ -52,7 +57,7 @@ void TtyFrontEnd::refresh_after_change() {
   too_small_ = terminal_too_small(rows, cols);
   renderer_.invalidate();
   if (too_small_) {
-    session_.write(size_notice(cols));
+    session_.write(size_notice(rows, cols));
   } else if (have_last_) {
     draw(last_);
   }
