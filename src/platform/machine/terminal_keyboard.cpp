@@ -48,6 +48,10 @@ void TerminalKeyboard::pump(int timeout_ms) {
     front_end_.enable_kitty_keyboard();
     kitty_enabled_ = true;
   }
+  if (!cursor_style_passed_ && decoder_.cursor_style_reported()) {
+    front_end_.set_cursor_style_to_restore(*decoder_.cursor_style_reported());
+    cursor_style_passed_ = true;
+  }
 }
 
 void TerminalKeyboard::read_available() {

@@ -32,6 +32,7 @@ class TerminalKeyboard final : public KeyboardDevice {
   TtyFrontEnd& front_end_;
   KeyDecoder decoder_;
   bool kitty_enabled_ = false;
+  bool cursor_style_passed_ = false;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "platform/video/pty_for_tests.h"
+#include "platform/video/terminal_model_for_tests.h"
 
 namespace platform {
 namespace {
@@ -13,6 +14,7 @@ using testing::ends_with;
 using testing::Pty;
 using testing::run_child;
 using testing::same_settings;
+using testing::TerminalModel;
 
 constexpr TerminalCaps kCaps{true, GlyphMode::kUtf8};
 constexpr std::string_view kLeaveEnd = "\x1b[?1049l\x1b[?25h";
@@ -102,6 +104,62 @@ TEST(TerminalKeyboard, CtrlZWhileTooSmallStopsTheProgram) {
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT) << "Ctrl+C after the continue";
   EXPECT_TRUE(ends_with(at_stop, kLeaveEnd)) << "stopped with the terminal given back";
   EXPECT_TRUE(same_settings(settings_at_stop, pty.before));
+}
+
+// A default xterm sends Alt+R as "ò" unless "meta sends escape" is on; the
+// front end switches it on, so Alt+R arrives as ESC r, and an accented letter
+// typed as such stays that letter.
+TEST(TerminalKeyboard, AltLetterInADefaultXtermAndAccentedLetters) {
+  Pty pty;
+  TerminalModel xterm;
+  TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
+  TerminalKeyboard keyboard(pty.slave, front_end);
+  front_end.present(title_screen());
+  xterm.feed(pty.output_since_last());
+  pty.type(xterm.take_answers());
+  pty.type(xterm.alt_key('r'));
+  EXPECT_EQ(keyboard.wait_key(), 0x1300) << "Alt+R";
+  pty.type("\u00F2");
+  EXPECT_EQ(keyboard.wait_key(), 0x95) << "the letter o with a grave accent";
+  EXPECT_EQ(xterm.error(), "");
+}
+
+// The terminal is asked for its cursor style at start; the answer comes in
+// among the keys, is never taken for keys, and its style is put back on exit.
+TEST(TerminalKeyboard, CursorStyleReportedAtStartIsPutBackOnExit) {
+  struct Case {
+    const char* name;
+    bool answers;
+    int own_style;
+    int style_after;
+  };
+  const Case cases[] = {
+      {"steady bar of the person's terminal", true, 6, 6},
+      {"terminal default", true, 0, 0},
+      {"terminal that does not answer gets its default", false, 6, 0},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    TerminalModel xterm;
+    xterm.set_cursor_style(c.own_style);
+    xterm.set_answers_status_requests(c.answers);
+    {
+      TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
+      TerminalKeyboard keyboard(pty.slave, front_end);
+      Display entry = title_screen();
+      entry.cursor_shape = CursorShape{6, 7};
+      front_end.present(entry);
+      xterm.feed(pty.output_since_last());
+      pty.type(xterm.take_answers());
+      pty.type("x");
+      EXPECT_EQ(keyboard.wait_key(), 'x') << c.name;
+      EXPECT_FALSE(keyboard.key_waiting()) << c.name;
+      EXPECT_EQ(xterm.cursor_style(), 3) << "the program's own underline cursor meanwhile";
+    }
+    xterm.feed(pty.output_since_last());
+    EXPECT_EQ(xterm.error(), "") << c.name;
+    EXPECT_EQ(xterm.cursor_style(), c.style_after) << c.name;
+  }
 }
 
 }  // namespace

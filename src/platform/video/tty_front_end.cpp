@@ -8,16 +8,19 @@
 namespace platform {
 
 namespace {
-// Asks the terminal whether it speaks the kitty keyboard protocol, followed by
-// a primary device attributes request that every terminal answers, so the
-// keyboard knows the question is settled without waiting for a time-out.
-constexpr std::string_view kKittyProbe = "\x1b[?u\x1b[c";
+// Asks the terminal for its cursor style (DECRQSS "SP q"), so that it can be
+// put back at the end, and whether it speaks the kitty keyboard protocol,
+// followed by a primary device attributes request that every terminal
+// answers, so the keyboard knows the questions are settled without waiting
+// for a time-out. Nothing waits for the answers: the keyboard reads them
+// among the keys whenever they come.
+constexpr std::string_view kProbes = "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
 }  // namespace
 
 TtyFrontEnd::TtyFrontEnd(int in_fd, int out_fd, const TerminalCaps& caps)
     : session_(in_fd, out_fd), renderer_(caps) {
   if (!session_.ok()) return;
-  session_.write(kKittyProbe);
+  session_.write(kProbes);
   refresh_after_change();
 }
 

@@ -42,6 +42,8 @@ class TtyFrontEnd final : public DisplayFrontEnd {
   int signal_fd() const { return session_.signal_fd(); }
   uint8_t erase_char() const { return session_.erase_char(); }
   void enable_kitty_keyboard() { session_.enable_kitty_keyboard(); }
+  // What the terminal answered when asked for its cursor style at start.
+  void set_cursor_style_to_restore(int style) { session_.set_cursor_style_to_restore(style); }
 
  private:
   // After a resize or a stop: the request for a larger window, or everything again.

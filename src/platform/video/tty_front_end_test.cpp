@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "platform/video/pty_for_tests.h"
+#include "platform/video/terminal_model_for_tests.h"
 
 namespace platform {
 namespace {
@@ -14,6 +15,7 @@ using testing::ends_with;
 using testing::Pty;
 using testing::run_child;
 using testing::same_settings;
+using testing::TerminalModel;
 
 constexpr TerminalCaps kCaps{true, GlyphMode::kUtf8};
 constexpr std::string_view kLeaveEnd = "\x1b[?1049l\x1b[?25h";
@@ -50,6 +52,34 @@ TEST(TtyFrontEnd, RawWhileAliveAndRestoredExactlyAfter) {
   }
   EXPECT_TRUE(same_settings(pty.now(), pty.before));
   EXPECT_TRUE(ends_with(pty.output(), kLeaveEnd));
+}
+
+// xterm sends Alt+letter as the letter with its eighth bit set unless "meta
+// sends escape" is on: the front end switches it on for the run and puts the
+// person's own setting back at the end, as it does with the other modes.
+TEST(TtyFrontEnd, StartAndLeaveSequencesSetTheModesAndPutThePersonsBack) {
+  for (const bool own_meta : {false, true}) {
+    Pty pty;
+    TerminalModel xterm;
+    xterm.set_meta_sends_escape(own_meta);
+    xterm.set_cursor_style(3);
+    xterm.set_answers_status_requests(false);
+    {
+      TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
+      front_end.present(screen_with('Q'));
+      xterm.feed(pty.output_since_last());
+      EXPECT_TRUE(xterm.meta_sends_escape()) << own_meta;
+      EXPECT_TRUE(xterm.alternate_screen()) << own_meta;
+      EXPECT_FALSE(xterm.autowrap()) << own_meta;
+    }
+    xterm.feed(pty.output_since_last());
+    EXPECT_EQ(xterm.error(), "") << own_meta;
+    EXPECT_EQ(xterm.meta_sends_escape(), own_meta) << "the person's own setting again";
+    EXPECT_FALSE(xterm.alternate_screen()) << own_meta;
+    EXPECT_TRUE(xterm.autowrap()) << own_meta;
+    EXPECT_TRUE(xterm.cursor_visible()) << own_meta;
+    EXPECT_EQ(xterm.cursor_style(), 0) << "without an answer about the cursor: the terminal's default";
+  }
 }
 
 TEST(TtyFrontEnd, SmallTerminalAsksToEnlargeThenRedraws) {
@@ -135,6 +165,13 @@ TEST(TtyFrontEnd, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   const std::string after = pty.written.substr(at_stop.size());
   EXPECT_EQ(after.rfind("\x1b[?1049h", 0), 0u) << "alternate screen again";
   EXPECT_NE(after.find('Q'), std::string::npos) << "full redraw";
+  TerminalModel xterm;
+  xterm.feed(at_stop);
+  EXPECT_FALSE(xterm.meta_sends_escape()) << "the person's setting while stopped";
+  EXPECT_FALSE(xterm.alternate_screen());
+  xterm.feed(after);
+  EXPECT_TRUE(xterm.meta_sends_escape()) << "set again on continue";
+  EXPECT_EQ(xterm.error(), "");
 }
 
 // In an orphaned process group (a session started by setsid, a service) the
