@@ -97,7 +97,7 @@ struct ChildOptions {
   // Typed on the terminal once the child has taken it (raw mode and the
   // alternate screen are on), so the line discipline does not act on it.
   std::string_view typed;
-  // Typed on the terminal right after each continue.
+  // Typed on the terminal after each continue, once the child has taken it again.
   std::string_view typed_after_continue;
 };
 
@@ -115,12 +115,15 @@ int run_child(Pty& pty, Body body, const ChildOptions& options = {}) {
     _exit(0);
   }
   setpgid(pid, pid);  // either side may run first
-  bool typed = options.typed.empty();
+  // What is still to be typed, once the output from `taken_from` on shows
+  // that the child has taken the terminal (raw mode comes before that).
+  std::string_view to_type = options.typed;
+  std::size_t taken_from = 0;
   int status = 0;
   for (int waited_ms = 0; waited_ms < 10000; waited_ms += 5) {
-    if (!typed && pty.output().find("\x1b[?1049h") != std::string::npos) {
-      pty.type(options.typed);
-      typed = true;
+    if (!to_type.empty() && pty.output().find("\x1b[?1049h", taken_from) != std::string::npos) {
+      pty.type(to_type);
+      to_type = {};
     }
     pty.output();
     const pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
@@ -128,8 +131,9 @@ int run_child(Pty& pty, Body body, const ChildOptions& options = {}) {
       if (options.output_at_stop) *options.output_at_stop = pty.output();
       if (options.settings_at_stop) *options.settings_at_stop = pty.now();
       if (options.shell_resets_terminal_at_stop) tcsetattr(pty.slave, TCSANOW, &pty.before);
+      taken_from = pty.output().size();
+      to_type = options.typed_after_continue;
       kill(pid, SIGCONT);
-      if (!options.typed_after_continue.empty()) pty.type(options.typed_after_continue);
       continue;
     }
     if (r == pid) {

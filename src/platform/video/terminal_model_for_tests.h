@@ -25,6 +25,24 @@ struct ModelCell {
   CellStyle style{};
 };
 
+// What a person sees of a blank in `style`: its background, or with reverse
+// video its foreground, and an underline; the rest shows only on glyphs.
+inline CellStyle blank_look(const CellStyle& style) {
+  CellStyle look;
+  look.reverse = style.reverse;
+  look.underline = style.underline;
+  look.bg = style.bg;
+  if (style.reverse) look.fg = style.fg;
+  return look;
+}
+
+// Whether `shown` looks like `glyph` drawn in `style`.
+inline bool looks_like(const ModelCell& shown, std::string_view glyph, bool dec_graphics, const CellStyle& style) {
+  if (shown.glyph != glyph) return false;
+  if (glyph == " ") return blank_look(shown.style) == blank_look(style);
+  return shown.dec_graphics == dec_graphics && shown.style == style;
+}
+
 class TerminalModel {
  public:
   explicit TerminalModel(int rows = Display::kRows, int cols = Display::kCols)
@@ -69,10 +87,15 @@ class TerminalModel {
   void private_mode(std::string_view params, char final_byte);
   void sgr(std::string_view params);
   void dcs(std::string_view body);
+  // An erased cell is a blank in the current background colour only.
+  ModelCell erased() const {
+    CellStyle background;
+    background.bg = style_.bg;
+    return ModelCell{" ", false, background};
+  }
   void erase(int from_row, int from_col, int to_row) {
     for (int r = from_row; r <= to_row; ++r)
-      for (int c = r == from_row ? from_col : 0; c < cols_; ++c)
-        cells_[static_cast<std::size_t>(r * cols_ + c)] = ModelCell{" ", false, style_};
+      for (int c = r == from_row ? from_col : 0; c < cols_; ++c) cells_[static_cast<std::size_t>(r * cols_ + c)] = erased();
   }
   void fail(const std::string& what) {
     if (error_.empty()) error_ = what;
@@ -216,6 +239,10 @@ inline void TerminalModel::csi(std::string_view params, char final_byte, char ma
       if (number(0, 0) == 2) erase(0, 0, rows_ - 1);
       else if (number(0, 0) == 0) erase(row_, col_, rows_ - 1);
       else fail("erase above the cursor");
+      break;
+    case 'X':
+      for (int c = col_; c < col_ + n && c < cols_; ++c)
+        cells_[static_cast<std::size_t>(row_ * cols_ + c)] = erased();
       break;
     case 'K':
       if (number(0, 0) != 0) fail("erase of more than the rest of the line");

@@ -56,8 +56,10 @@ void TtyFrontEnd::refresh_after_change() {
   int rows = Display::kRows;
   int cols = Display::kCols;
   // A terminal that does not tell its size is taken to be large enough.
-  session_.size(rows, cols);
+  const bool size_known = session_.size(rows, cols);
   too_small_ = terminal_too_small(rows, cols);
+  if (size_known) renderer_.set_terminal_size(rows, cols);
+  else renderer_.set_terminal_size(0, 0);
   renderer_.invalidate();
   if (too_small_) {
     session_.write(size_notice(rows, cols));
