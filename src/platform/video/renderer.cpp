@@ -22,7 +22,12 @@ constexpr const char* kBlockCursor = "\x1b[1 q";
 TerminalRenderer::TerminalRenderer(const TerminalCaps& caps) : caps_(caps), glyphs_(caps.glyphs) { build_styles(); }
 
 void TerminalRenderer::build_styles() {
-  for (int a = 0; a < 256; ++a) styles_[a] = style_for_attribute(static_cast<uint8_t>(a), caps_.colour, blink_enabled_);
+  for (int a = 0; a < 256; ++a) {
+    const CellStyle style = style_for_attribute(static_cast<uint8_t>(a), caps_.colour, blink_enabled_);
+    styles_[a] = style;
+    // An erase paints the background only: no underline, no reverse video.
+    erasable_[a] = !style.underline && !style.reverse && (caps_.erase_keeps_colour || looks_like_own_background(style));
+  }
 }
 
 void TerminalRenderer::render(const Display& display, std::string& out) {
@@ -31,42 +36,66 @@ void TerminalRenderer::render(const Display& display, std::string& out) {
     build_styles();
     valid_ = false;
   }
+  constexpr int kRowBytes = Display::kCols * 2;
+  int changed_rows = 0;
+  for (int row = 0; row < Display::kRows; ++row) {
+    const auto start = static_cast<std::ptrdiff_t>(row) * kRowBytes;
+    row_changed_[row] = !valid_ || !std::equal(shown_.begin() + start, shown_.begin() + start + kRowBytes,
+                                              display.memory.begin() + start);
+    changed_rows += row_changed_[row];
+  }
+  if (changed_rows == 0) return place_cursor(display, out);
   bool full = !valid_;
-  const BlankFill fill = blank_fill(display, valid_);
+  const BlankFill fill = blank_fill(display, valid_, changed_rows);
   if (full || fill.most_blank) {
     repaint(fill.attr, valid_, out);
     full = fill.attr < 0;
+    row_changed_.fill(true);
   }
-  for (int row = 0; row < Display::kRows; ++row) render_row(display, row, full, out);
+  for (int row = 0; row < Display::kRows; ++row) {
+    if (row_changed_[row]) render_row(display, row, full, out);
+  }
   select_charset(false, out);
   place_cursor(display, out);
   valid_ = true;
 }
 
-bool TerminalRenderer::erasable_blank(uint8_t ch, uint8_t attr) const {
-  if (ch != ' ') return false;
-  const CellStyle& style = style_of(attr);
-  // An erase paints the background only: no underline, no reverse video.
-  if (style.underline || style.reverse) return false;
-  return caps_.erase_keeps_colour || looks_like_own_background(style);
-}
+bool TerminalRenderer::erasable_blank(uint8_t ch, uint8_t attr) const { return ch == ' ' && erasable_[attr]; }
 
-TerminalRenderer::BlankFill TerminalRenderer::blank_fill(const Display& display, bool changed_only) const {
+TerminalRenderer::BlankFill TerminalRenderer::blank_fill(const Display& display, bool changed_only,
+                                                         int changed_rows) const {
+  constexpr int kCells = Display::kRows * Display::kCols;
+  constexpr int kRowBytes = Display::kCols * 2;
+  // About what giving the outside its own colours again costs, in cells.
+  constexpr int kOutsideCost = 150;
+  BlankFill fill;
+  if (changed_only && changed_rows * Display::kCols * 2 < kCells) return fill;
+  const bool size_known = term_rows_ > 0 && term_cols_ > 0;
+  // A repaint on a terminal of unknown size is cleared in a colour only when
+  // that colour is the terminal's own background.
+  if (!changed_only && !size_known && caps_.colour) return fill;
   std::array<int, 256> blanks{};
-  for (int at = 0; at < Display::kBytes; at += 2) {
-    const uint8_t ch = display.memory[at];
-    const uint8_t attr = display.memory[at + 1];
-    if (changed_only && shown_[at] == ch && shown_[at + 1] == attr) continue;
-    if (erasable_blank(ch, attr)) ++blanks[attr];
+  for (int row = 0; row < Display::kRows; ++row) {
+    if (!row_changed_[row]) continue;
+    const int row_start = row * kRowBytes;
+    for (int at = row_start; at < row_start + kRowBytes; at += 2) {
+      const uint8_t ch = display.memory[at];
+      const uint8_t attr = display.memory[at + 1];
+      if (changed_only && shown_[at] == ch && shown_[at + 1] == attr) continue;
+      if (erasable_blank(ch, attr)) ++blanks[attr];
+    }
   }
   const auto most = std::max_element(blanks.begin(), blanks.end());
-  BlankFill fill;
-  fill.most_blank = *most * 2 >= Display::kRows * Display::kCols;
-  if (!fill.most_blank) return fill;
   const auto attr = static_cast<uint8_t>(most - blanks.begin());
+  const bool own_background = looks_like_own_background(style_of(attr));
+  if (changed_only) {
+    fill.most_blank = *most * 2 >= kCells;
+  } else {
+    fill.most_blank = *most >= (outside_shown() && !own_background ? kOutsideCost : 1);
+  }
+  if (!fill.most_blank) return fill;
   // Cleared in a colour, a terminal of unknown size might show it outside.
-  const bool size_known = term_rows_ > 0 && term_cols_ > 0;
-  if (size_known || looks_like_own_background(style_of(attr))) fill.attr = attr;
+  if (size_known || own_background) fill.attr = attr;
   return fill;
 }
 
@@ -100,9 +129,9 @@ void TerminalRenderer::repaint(int fill_attr, bool state_known, std::string& out
 }
 
 void TerminalRenderer::erase_outside(std::string& out) {
+  if (!outside_shown()) return;
   const bool wider = term_cols_ > Display::kCols;
   const bool taller = term_rows_ > Display::kRows;
-  if (!wider && !taller) return;
   append_sgr_change(out, style_, false, CellStyle{});
   style_ = CellStyle{};
   style_known_ = false;
@@ -122,12 +151,6 @@ void TerminalRenderer::erase_outside(std::string& out) {
 }
 
 void TerminalRenderer::render_row(const Display& display, int row, bool full, std::string& out) {
-  const int row_start = Display::offset(row, 0);
-  constexpr int kRowBytes = Display::kCols * 2;
-  if (!full && std::equal(shown_.begin() + row_start, shown_.begin() + row_start + kRowBytes,
-                          display.memory.begin() + row_start)) {
-    return;
-  }
   const int blank_end = blank_row_end(display, row);
   bool end_tried = false;
   for (int col = 0; col < Display::kCols; ++col) {
@@ -147,13 +170,13 @@ void TerminalRenderer::render_row(const Display& display, int row, bool full, st
 
 void TerminalRenderer::move_to(const Display& display, int row, int col, std::string& out) {
   if (cursor_.row == row && cursor_.col == col) return;
-  std::string move;
-  append_cursor_move(move, cursor_, row, col);
-  std::string gap;
-  if (rewrite_gap(display, row, col, gap) && gap.size() <= move.size()) {
-    out += gap;
+  move_scratch_.clear();
+  append_cursor_move(move_scratch_, cursor_, row, col);
+  gap_scratch_.clear();
+  if (rewrite_gap(display, row, col, move_scratch_.size(), gap_scratch_)) {
+    out += gap_scratch_;
   } else {
-    out += move;
+    out += move_scratch_;
   }
   cursor_ = TerminalCursor{row, col};
 }
@@ -185,16 +208,17 @@ bool TerminalRenderer::erase_row_end(const Display& display, int row, int col, b
   return true;
 }
 
-bool TerminalRenderer::rewrite_gap(const Display& display, int row, int col, std::string& gap) const {
+bool TerminalRenderer::rewrite_gap(const Display& display, int row, int col, std::size_t limit,
+                                   std::string& gap) const {
   if (cursor_.row != row || cursor_.col == TerminalCursor::kUnknown || cursor_.col >= col) return false;
-  if (!style_known_) return false;
+  if (!style_known_ || static_cast<std::size_t>(col - cursor_.col) > limit) return false;
   for (int c = cursor_.col; c < col; ++c) {
     const int at = Display::offset(row, c);
     const Glyph& g = glyphs_[display.memory[at]];
     if (g.dec_graphics != dec_charset_ || !(style_of(display.memory[at + 1]) == style_)) return false;
     gap += g.text();
   }
-  return true;
+  return gap.size() <= limit;
 }
 
 void TerminalRenderer::write_cell(int row, int col, uint8_t ch, uint8_t attr, std::string& out) {

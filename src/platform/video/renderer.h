@@ -54,8 +54,10 @@ class TerminalRenderer {
     bool most_blank = false;  // at least half the screen is (becomes) blank in one attribute
     int attr = -1;            // that attribute, when the terminal can be cleared in its colour
   };
-  // `changed_only`: counts the cells that become blank, not those that are.
-  BlankFill blank_fill(const Display& display, bool changed_only) const;
+  // For a difference (`changed_only`) "most" is half the screen, so that a
+  // cleared screen is cleared at once; for a repaint, enough blanks to pay
+  // for giving the area outside 80 x 25 its own colours again.
+  BlankFill blank_fill(const Display& display, bool changed_only, int changed_rows) const;
   // The first column of the blanks of one attribute that end `row`, or kCols.
   int blank_row_end(const Display& display, int row) const;
   // A space that an erase in the look of `attr` shows as it is meant.
@@ -70,11 +72,13 @@ class TerminalRenderer {
   void move_to(const Display& display, int row, int col, std::string& out);
   void write_cell(int row, int col, uint8_t ch, uint8_t attr, std::string& out);
   // Bytes that move the cursor to (row, col) by rewriting the unchanged cells
-  // in between, when they need no rendition or character set change.
-  bool rewrite_gap(const Display& display, int row, int col, std::string& gap) const;
+  // in between, when they need no rendition or character set change and take
+  // at most `limit` bytes.
+  bool rewrite_gap(const Display& display, int row, int col, std::size_t limit, std::string& gap) const;
   void place_cursor(const Display& display, std::string& out);
   void select_charset(bool dec_graphics, std::string& out);
   const CellStyle& style_of(uint8_t attr) const { return styles_[attr]; }
+  bool outside_shown() const { return term_cols_ > Display::kCols || term_rows_ > Display::kRows; }
   void build_styles();
 
   TerminalCaps caps_;
@@ -82,7 +86,11 @@ class TerminalRenderer {
   bool valid_ = false;
   bool blink_enabled_ = true;
   std::array<CellStyle, 256> styles_{};
+  std::array<bool, 256> erasable_{};  // blanks of this attribute can be erased in its look
   std::array<uint8_t, Display::kBytes> shown_{};
+  std::array<bool, Display::kRows> row_changed_{};
+  std::string move_scratch_;
+  std::string gap_scratch_;
   TerminalCursor cursor_{};
   CellStyle style_{};
   bool style_known_ = false;
