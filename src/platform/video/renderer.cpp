@@ -47,7 +47,7 @@ void TerminalRenderer::render(const Display& display, std::string& out) {
   if (changed_rows == 0) return place_cursor(display, out);
   bool full = !valid_;
   const BlankFill fill = blank_fill(display, valid_, changed_rows);
-  if (full || fill.most_blank) {
+  if (full || fill.clear_first) {
     repaint(fill.attr, valid_, out);
     full = fill.attr < 0;
     row_changed_.fill(true);
@@ -89,11 +89,11 @@ TerminalRenderer::BlankFill TerminalRenderer::blank_fill(const Display& display,
   const auto attr = static_cast<uint8_t>(most - blanks.begin());
   const bool own_background = looks_like_own_background(style_of(attr));
   if (changed_only) {
-    fill.most_blank = *most * 2 >= kCells;
+    fill.clear_first = *most * 2 >= kCells;
   } else {
-    fill.most_blank = *most >= (outside_shown() && !own_background ? kOutsideCost : 1);
+    fill.clear_first = *most >= (outside_shown() && !own_background ? kOutsideCost : 1);
   }
-  if (!fill.most_blank) return fill;
+  if (!fill.clear_first) return fill;
   // Cleared in a colour, a terminal of unknown size might show it outside.
   if (size_known || own_background) fill.attr = attr;
   return fill;

@@ -51,12 +51,13 @@ class TerminalRenderer {
   // Gives the area outside 80 x 25 back its own colours after a clear in colour.
   void erase_outside(std::string& out);
   struct BlankFill {
-    bool most_blank = false;  // at least half the screen is (becomes) blank in one attribute
-    int attr = -1;            // that attribute, when the terminal can be cleared in its colour
+    bool clear_first = false;  // enough of the screen is (becomes) blank in one attribute
+    int attr = -1;             // that attribute, when the terminal can be cleared in its colour
   };
-  // For a difference (`changed_only`) "most" is half the screen, so that a
-  // cleared screen is cleared at once; for a repaint, enough blanks to pay
-  // for giving the area outside 80 x 25 its own colours again.
+  // For a difference (`changed_only`, `changed_rows` rows differ) enough is
+  // half the screen, so that a cleared screen is cleared at once; for a
+  // repaint, enough blanks to pay for giving the area outside 80 x 25 its own
+  // colours again.
   BlankFill blank_fill(const Display& display, bool changed_only, int changed_rows) const;
   // The first column of the blanks of one attribute that end `row`, or kCols.
   int blank_row_end(const Display& display, int row) const;

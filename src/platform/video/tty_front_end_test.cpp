@@ -206,6 +206,11 @@ TEST(TtyFrontEnd, StopDiscardedByTheKernelTakesTheTerminalBackAtOnce) {
   EXPECT_EQ(after.rfind("\x1b[?1049h", 0), 0u) << "alternate screen again at once";
   EXPECT_NE(after.find('Q'), std::string::npos) << "full redraw";
   EXPECT_TRUE(same_settings(pty.now(), pty.before)) << "given back at the end";
+  TerminalModel xterm;
+  xterm.feed(pty.written);
+  EXPECT_EQ(xterm.error(), "");
+  EXPECT_FALSE(xterm.meta_sends_escape()) << "the person's setting at the end, not the program's";
+  EXPECT_FALSE(xterm.alternate_screen());
 }
 
 // SIGSTOP cannot be caught, so the terminal stays raw while stopped; the
@@ -229,6 +234,11 @@ TEST(TtyFrontEnd, ContinueAfterAnUncaughtStopTakesTheTerminalAgain) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode again after continuing";
   EXPECT_TRUE(same_settings(pty.now(), pty.before)) << "given back at the end";
+  TerminalModel xterm;
+  xterm.feed(pty.written);
+  EXPECT_EQ(xterm.error(), "");
+  EXPECT_FALSE(xterm.meta_sends_escape()) << "the person's setting at the end, not the program's";
+  EXPECT_FALSE(xterm.alternate_screen());
 }
 
 }  // namespace

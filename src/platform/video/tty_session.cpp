@@ -19,6 +19,10 @@ namespace {
 // first), without which xterm sends Alt+letter as a character with the eighth
 // bit set ("ò" for Alt+R) instead of ESC and the letter.
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?1036s\x1b[?1036h";
+// The same modes again on a terminal the program still holds (after SIGSTOP,
+// which the program cannot catch, the shell may have reset it): saving now
+// would save the program's own setting over the person's.
+constexpr char kEnterAgainSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?1036h";
 // Puts back the rendition, the character set and, after the cursor style,
 // auto-wrap and "meta sends escape"; ends by leaving the alternate screen and
 // showing the cursor, so the normal screen is back as it was with a visible
@@ -277,7 +281,7 @@ void TtySession::enter() { enter_terminal(); }
 void TtySession::resume() {
   if (!shared.entered) return enter_terminal();
   tcsetattr(shared.in_fd, TCSADRAIN, &shared.raw);
-  write_literal(shared.out_fd, kEnterSequence);
+  write_literal(shared.out_fd, kEnterAgainSequence);
 }
 void TtySession::leave() { leave_terminal(TCSAFLUSH); }
 bool TtySession::entered() const { return shared.entered != 0; }
