@@ -1,10 +1,15 @@
 // Bytes sent and time taken by one flush of the terminal renderer for the
-// three kinds of update the program makes most: a full repaint, one changed
-// cell, and a menu highlight moving (two bars change colour, a new help line).
+// kinds of update the program makes most: a full repaint, one changed cell,
+// and a menu highlight moving (two bars change colour, a new help line), the
+// last also as the main menu draws it. Each runs on a terminal of unknown
+// size (argument 0), of 80 x 25 (80) and of 120 x 40 (120).
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/video/renderer.h"
 
@@ -63,13 +68,21 @@ Display typical_screen() {
   return d;
 }
 
+TerminalRenderer renderer_for(const benchmark::State& state) {
+  TerminalRenderer renderer({true, platform::GlyphMode::kUtf8});
+  const auto cols = static_cast<int>(state.range(0));
+  if (cols == Display::kCols) renderer.set_terminal_size(Display::kRows, Display::kCols);
+  if (cols > Display::kCols) renderer.set_terminal_size(40, cols);
+  return renderer;
+}
+
 void report(benchmark::State& state, std::size_t bytes, std::size_t flushes) {
   state.counters["bytes_per_flush"] = static_cast<double>(bytes) / static_cast<double>(flushes ? flushes : 1);
 }
 
 void BM_FullRepaint(benchmark::State& state) {
   const Display d = typical_screen();
-  TerminalRenderer renderer({true, platform::GlyphMode::kUtf8});
+  TerminalRenderer renderer = renderer_for(state);
   std::string out;
   std::size_t bytes = 0, flushes = 0;
   for (auto _ : state) {
@@ -85,7 +98,7 @@ void BM_FullRepaint(benchmark::State& state) {
 
 void BM_OneCellChange(benchmark::State& state) {
   Display d = typical_screen();
-  TerminalRenderer renderer({true, platform::GlyphMode::kUtf8});
+  TerminalRenderer renderer = renderer_for(state);
   std::string out;
   renderer.render(d, out);
   std::size_t bytes = 0, flushes = 0;
@@ -115,7 +128,7 @@ void BM_MenuHighlightMove(benchmark::State& state) {
   put(b, 24, 0, 0x71, "Set printer configuration, drivers, margins and the test page");
   put(a, 22, 1, 0x71, " Use     ");
   put(a, 22, 7, 0x1F, " Printer ");
-  TerminalRenderer renderer({true, platform::GlyphMode::kUtf8});
+  TerminalRenderer renderer = renderer_for(state);
   std::string out;
   renderer.render(a, out);
   bool to_b = true;
@@ -131,9 +144,63 @@ void BM_MenuHighlightMove(benchmark::State& state) {
   report(state, bytes, flushes);
 }
 
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneCellChange)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MenuHighlightMove)->Unit(benchmark::kMicrosecond);
+// The main menu as the menu bar draws it: words from column 1, two blanks
+// apart, the bar one blank wider on each side, the help line of the word in
+// the highlight colour on row 24; the highlight walks right through the six
+// words and wraps to the first.
+struct MenuWord {
+  const char* word;
+  const char* help;
+};
+constexpr std::array<MenuWord, 6> kMainMenu = {{
+    {"Use", "Select one of the displayed forms to process"},
+    {"Printer", "Set printer configuration"},
+    {"Copy", "Copy existing form layout"},
+    {"Delete", "Delete the currently selected form"},
+    {"Resident", "Load Form or change Hot Key for KELIX program"},
+    {"Quit", "Exit and return to the Disk Operating System"},
+}};
+
+Display main_menu_with(std::size_t highlighted) {
+  Display d = typical_screen();
+  fill(d, 22, 0, 80, ' ', 0x1F);
+  int col = 1;
+  for (std::size_t i = 0; i < kMainMenu.size(); ++i) {
+    const int length = static_cast<int>(std::strlen(kMainMenu[i].word));
+    put(d, 22, col, 0x1F, kMainMenu[i].word);
+    if (i == highlighted) {
+      for (int c = col - 1; c < col + length + 1; ++c) d.attr(22, c) = 0x71;
+      fill(d, 24, 0, 80, ' ', 0x71);
+      put(d, 24, 1, 0x71, kMainMenu[i].help);
+    }
+    col += length + 2;
+  }
+  return d;
+}
+
+void BM_MainMenuWalk(benchmark::State& state) {
+  std::vector<Display> frames;
+  for (std::size_t i = 0; i < kMainMenu.size(); ++i) frames.push_back(main_menu_with(i));
+  TerminalRenderer renderer = renderer_for(state);
+  std::string out;
+  renderer.render(frames[0], out);
+  std::size_t next = 1;
+  std::size_t bytes = 0, flushes = 0;
+  for (auto _ : state) {
+    out.clear();
+    renderer.render(frames[next], out);
+    next = (next + 1) % frames.size();
+    bytes += out.size();
+    ++flushes;
+    benchmark::DoNotOptimize(out.data());
+  }
+  report(state, bytes, flushes);
+}
+
+BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(80)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCellChange)->Arg(0)->Arg(80)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuHighlightMove)->Arg(0)->Arg(80)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuWalk)->Arg(0)->Arg(80)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

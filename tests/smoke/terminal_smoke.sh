@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts quorvel in an 80 x 25 tmux window, goes from the title screen to the
 # main menu, quits, and checks that the terminal is as it was before: normal
-# screen, cursor visible, the same stty settings.
+# screen, cursor visible, the same stty settings. Keys typed while the window
+# is too small are dropped; a second run is left with Ctrl+C from there.
 # Usage: terminal_smoke.sh PATH_TO_QUORVEL   (exit 77: skipped, no tmux)
 set -u
 
@@ -73,7 +74,8 @@ CONF
 mkdir -p "$work/data"
 printf '10\n\n32\n8\n\n\n\n\n\n\n\nN\n0\n0\n1\n' > "$work/data/DEFAULT.PTR"
 
-# The program runs between two snapshots of the terminal settings.
+# The program runs between two snapshots of the terminal settings, twice;
+# the second run starts when the file go2 appears.
 cat > "$work/run.sh" <<RUN
 #!/bin/sh
 cd "$work/data" || exit 1
@@ -82,6 +84,12 @@ stty -g > "$work/stty.before"
 echo \$? > "$work/status"
 stty -g > "$work/stty.after"
 printf 'SMOKE-DONE\n'
+while [ ! -e "$work/go2" ]; do sleep 0.1; done
+clear
+"$binary"
+echo \$? > "$work/status2"
+stty -g > "$work/stty.after2"
+printf 'SMOKE-DONE-2\n'
 exec sleep 600
 RUN
 chmod +x "$work/run.sh"
@@ -92,6 +100,17 @@ size=$(tmux_ display -p -t "$session" '#{pane_width}x#{pane_height}')
 [ "$size" = "80x25" ] || fail "pane is $size, not 80x25"
 
 wait_for 20 "the title screen" screen_has "Press any key"
+
+# Esc typed while the window is too small does nothing, then or later.
+tmux_ resize-window -t "$session" -x 60 -y 20
+wait_for 10 "the request to enlarge the window" screen_has "Please enlarge the terminal"
+tmux_ send-keys -t "$session" Escape
+sleep 0.3
+tmux_ resize-window -t "$session" -x 80 -y 25
+wait_for 10 "the title screen after the resize" screen_has "Press any key"
+sleep 0.3
+screen_has "Press any key" || fail "a key typed while the window was too small left the title screen"
+
 tmux_ send-keys -t "$session" Space
 wait_for 20 "the main menu" rows_have 22 24 "Use"
 rows_have 24 24 "Select one of the displayed forms to process" \
@@ -115,4 +134,18 @@ echo "program ended with status $(cat "$work/status")"
 [ "$(tmux_ display -p -t "$session" '#{cursor_flag}')" = 1 ] || fail "cursor still hidden"
 cmp -s "$work/stty.before" "$work/stty.after" \
   || fail "terminal settings changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
+
+# Second run: Ctrl+C while the window is too small ends the program cleanly.
+touch "$work/go2"
+wait_for 20 "the title screen of the second run" screen_has "Press any key"
+tmux_ resize-window -t "$session" -x 60 -y 20
+wait_for 10 "the way out on the request to enlarge" screen_has "Ctrl+C quits"
+tmux_ send-keys -t "$session" C-c
+wait_for 20 "the second run to end" is_file "$work/stty.after2"
+wait_for 5 "the shell line after the second run" screen_has "SMOKE-DONE-2"
+[ "$(cat "$work/status2")" = 130 ] || fail "Ctrl+C from the small window: status $(cat "$work/status2"), not 130"
+[ "$(tmux_ display -p -t "$session" '#{alternate_on}')" = 0 ] || fail "still on the alternate screen after Ctrl+C"
+[ "$(tmux_ display -p -t "$session" '#{cursor_flag}')" = 1 ] || fail "cursor still hidden after Ctrl+C"
+cmp -s "$work/stty.before" "$work/stty.after2" \
+  || fail "terminal settings changed by Ctrl+C: $(cat "$work/stty.before") -> $(cat "$work/stty.after2")"
 echo "smoke test passed"

@@ -231,6 +231,28 @@ Meaning decode_ss3(std::string_view body, char final_byte) {
   return {};
 }
 
+Meaning decode_dcs(std::string_view body) {
+  // "1 $ r Ps SP q": the request was valid and the cursor style is Ps. Older
+  // xterms flag a valid answer with 0, so the flag is not trusted: a refused
+  // request has no "Ps SP q" to read.
+  constexpr std::string_view kAnswer = "$r";
+  constexpr std::string_view kCursorStyle = " q";
+  if (body.size() < 1 + kAnswer.size() || (body[0] != '0' && body[0] != '1')) return {};
+  if (body.substr(1, kAnswer.size()) != kAnswer) return {};
+  std::string_view value = body.substr(1 + kAnswer.size());
+  if (value.size() < kCursorStyle.size() + 1 || value.substr(value.size() - kCursorStyle.size()) != kCursorStyle) {
+    return {};
+  }
+  value.remove_suffix(kCursorStyle.size());
+  if (value.size() > 2) return {};
+  int style = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return {};
+    style = style * 10 + (c - '0');
+  }
+  return Meaning{.cursor_style = style};
+}
+
 Meaning decode_linux_function_key(char letter) {
   if (letter >= 'A' && letter <= 'E') return named(pc_keys::function_key(letter - 'A' + 1), {});
   return {};

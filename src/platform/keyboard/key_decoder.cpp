@@ -22,6 +22,8 @@ enum class Mode : uint8_t {
   Csi,        // after ESC [
   LinuxFn,    // after ESC [ [
   Ss3,        // after ESC O
+  Dcs,        // after ESC P: a device control string (a terminal's answer)
+  DcsEscape,  // ESC inside a device control string: its end, ESC \\, or a cut
   Utf8,       // inside a multi-byte character
 };
 
@@ -49,6 +51,7 @@ struct KeyDecoder::State {
   struct Output {
     std::deque<uint16_t>& keys;
     bool& kitty_supported;
+    std::optional<int>& cursor_style;
   };
 
   void enter(Mode m) {
@@ -64,6 +67,7 @@ struct KeyDecoder::State {
 
   void take(const escape_sequences::Meaning& meaning, Output& out) {
     if (meaning.kitty_answer) out.kitty_supported = true;
+    if (meaning.cursor_style) out.cursor_style = meaning.cursor_style;
     if (meaning.key) out.keys.push_back(*meaning.key);
   }
 
@@ -87,6 +91,7 @@ struct KeyDecoder::State {
   void after_escape(uint8_t b, Output& out) {
     if (b == '[') return enter(Mode::Csi);
     if (b == 'O') return enter(Mode::Ss3);
+    if (b == 'P') return enter(Mode::Dcs);
     if (b == kEscByte) {
       out.keys.push_back(pc_keys::kEsc);  // the first of two Esc presses
       return enter(Mode::Escape);
@@ -146,6 +151,37 @@ struct KeyDecoder::State {
     ground(b, out);
   }
 
+  // "ESC P" starts a device control string, the form of a terminal's answer
+  // to a status request, which goes on to "ESC \\". A terminal's answer starts
+  // with a parameter byte; anything else after "ESC P" was Alt+Shift+P.
+  void in_dcs(uint8_t b, Output& out) {
+    if (b == kEscByte && !body.empty()) {
+      mode = Mode::DcsEscape;
+      return;
+    }
+    if (body.empty() && !is_parameter_or_intermediate(b)) {
+      enter(Mode::Ground);
+      out.keys.push_back(*pc_keys::alt_letter_code('P'));
+      return ground(b, out);
+    }
+    if (b < 0x20) {
+      // A control character cancels the string; the key it is counts.
+      enter(Mode::Ground);
+      return ground(b, out);
+    }
+    add_to_body(b);
+  }
+
+  void in_dcs_escape(uint8_t b, Output& out) {
+    if (b == '\\') {
+      if (!body_overflow) take(escape_sequences::decode_dcs(body), out);
+      return enter(Mode::Ground);
+    }
+    // The string was cut short by an escape sequence: that one counts.
+    enter(Mode::Escape);
+    after_escape(b, out);
+  }
+
   void in_utf8(uint8_t b, Output& out) {
     const auto lead = static_cast<uint8_t>(body[0]);
     if (!utf8::continuation_ok(lead, static_cast<int>(body.size()), b)) {
@@ -168,15 +204,18 @@ struct KeyDecoder::State {
       case Mode::Csi: return in_csi(b, out);
       case Mode::LinuxFn: return in_linux_fn(b, out);
       case Mode::Ss3: return in_ss3(b, out);
+      case Mode::Dcs: return in_dcs(b, out);
+      case Mode::DcsEscape: return in_dcs_escape(b, out);
       case Mode::Utf8: return in_utf8(b, out);
     }
   }
 
-  // Nothing followed in time: a lone Esc is the Esc key, a lone "ESC O" is
-  // Alt+O, and anything else unfinished is dropped.
+  // Nothing followed in time: a lone Esc is the Esc key, a lone "ESC O" or
+  // "ESC P" is Alt+O or Alt+P, and anything else unfinished is dropped.
   void time_out(Output& out) {
     if (mode == Mode::Escape) out.keys.push_back(pc_keys::kEsc);
     if (mode == Mode::Ss3 && body.empty()) out.keys.push_back(*pc_keys::alt_letter_code('O'));
+    if (mode == Mode::Dcs && body.empty()) out.keys.push_back(*pc_keys::alt_letter_code('P'));
     enter(Mode::Ground);
   }
 };
@@ -187,14 +226,14 @@ KeyDecoder::~KeyDecoder() { delete state_; }
 
 void KeyDecoder::feed(uint8_t byte, uint64_t now_ms) {
   tick(now_ms);
-  State::Output out{keys_, kitty_supported_};
+  State::Output out{keys_, kitty_supported_, cursor_style_};
   state_->step(byte, out);
   state_->deadline = state_->mode == Mode::Ground ? 0 : now_ms + kEscTimeoutMs;
 }
 
 void KeyDecoder::tick(uint64_t now_ms) {
   if (state_->mode == Mode::Ground || now_ms < state_->deadline) return;
-  State::Output out{keys_, kitty_supported_};
+  State::Output out{keys_, kitty_supported_, cursor_style_};
   state_->time_out(out);
   state_->deadline = 0;
 }

@@ -4,6 +4,7 @@
 // decoder can be tested without a terminal.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -33,12 +34,16 @@ class KeyDecoder {
 
   // True once the terminal answered the kitty keyboard protocol probe.
   bool kitty_supported() const { return kitty_supported_; }
+  // The cursor style (DECSCUSR number) the terminal reported when asked, if
+  // it answered.
+  std::optional<int> cursor_style_reported() const { return cursor_style_; }
 
  private:
   struct State;
   State* state_;
   std::deque<uint16_t> keys_;
   bool kitty_supported_ = false;
+  std::optional<int> cursor_style_;
   friend struct KeyDecoderAccess;
 };
 

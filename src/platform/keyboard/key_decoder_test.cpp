@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,6 +178,39 @@ TEST(KeyDecoder, TerminalAnswersAreConsumed) {
   EXPECT_EQ(plain.deadline_ms(), 0u);
 }
 
+// The answer to the cursor style request (DECRQSS "SP q") is a device
+// control string: it is read whenever it arrives, among typed keys, and none
+// of its bytes is taken for a key. Old xterms flag a valid answer with 0.
+TEST(KeyDecoder, CursorStyleAnswerIsReadAndNeverBecomesKeys) {
+  struct StyleCase {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+    std::optional<int> style;
+  };
+  const StyleCase cases[] = {
+      {"xterm answer", "\x1bP1$r2 q\x1b\\", {}, 2},
+      {"between typed keys", "a\x1bP1$r6 q\x1b\\b", {'a', 'b'}, 6},
+      {"old xterm flag", "\x1bP0$r4 q\x1b\\", {}, 4},
+      {"request refused", "\x1bP0$r\x1b\\x", {'x'}, std::nullopt},
+      {"answer to another request", "\x1bP1$r0;1m\x1b\\", {}, std::nullopt},
+      {"other device control string", "\x1bP1+r544e=787465726d\x1b\\", {}, std::nullopt},
+      {"cut by a key", "\x1bP1$r2 \x1b[A", {0x4800}, std::nullopt},
+      {"Alt+Shift+P alone", "\x1bP", {0x1900}, std::nullopt},
+      {"Alt+Shift+P then a letter", "\x1bPx", {0x1900, 'x'}, std::nullopt},
+      {"Alt+Shift+P then Esc", "\x1bP\x1b", {0x1900, 27}, std::nullopt},
+      {"overlong string", "\x1bP1$r" + std::string(300, '7') + " q\x1b\\z", {'z'}, std::nullopt},
+  };
+  for (const StyleCase& c : cases) {
+    KeyDecoder d;
+    for (char b : c.bytes) d.feed(static_cast<uint8_t>(b), 1000);
+    d.tick(1000 + kLimit);
+    EXPECT_EQ(hex(drain(d)), hex(c.keys)) << c.name;
+    EXPECT_EQ(d.cursor_style_reported(), c.style) << c.name;
+    EXPECT_EQ(d.deadline_ms(), 0u) << c.name;
+  }
+}
+
 TEST(KeyDecoder, LoneEscOnlyAfterTheTimeOut) {
   KeyDecoder d;
   d.feed(0x1B, 100);
@@ -215,6 +249,7 @@ TEST(KeyDecoder, EscapeTwiceIsTwoEscKeys) {
 TEST(KeyDecoder, TypedUtf8BecomesCodePageBytes) {
   expect_cases({
       {"accented letters", "\u00E9\u00C7\u00F1", {0x82, 0x80, 0xA4}},
+      {"accented letters are never Alt", "\u00F2\u00E0\u00E8", {0x95, 0x85, 0x8A}},  // what Alt+r, a, h once sent
       {"box and block", "\u2554\u2588", {0xC9, 0xDB}},
       {"missing characters dropped", "a\u20AC\u4E2D\U0001F600b", {'a', 'b'}},
       {"control-range glyphs dropped", "\u266A\u2302x", {'x'}},  // would be Enter and 7Fh

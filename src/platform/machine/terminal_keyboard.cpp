@@ -8,6 +8,11 @@
 
 namespace platform {
 
+namespace {
+constexpr uint16_t kCtrlC = 3;
+constexpr uint16_t kCtrlZ = 26;
+}  // namespace
+
 TerminalKeyboard::TerminalKeyboard(int in_fd, TtyFrontEnd& front_end)
     : in_fd_(in_fd), front_end_(front_end), decoder_(front_end.erase_char()) {}
 
@@ -38,9 +43,14 @@ void TerminalKeyboard::pump(int timeout_ms) {
   if (ready > 0 && (fds[1].revents & POLLIN)) front_end_.service_signals();
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_available();
   decoder_.tick(clock_.monotonic_ms());
+  if (front_end_.too_small()) discard_keys_while_too_small();
   if (!kitty_enabled_ && decoder_.kitty_supported()) {
     front_end_.enable_kitty_keyboard();
     kitty_enabled_ = true;
+  }
+  if (!cursor_style_passed_ && decoder_.cursor_style_reported()) {
+    front_end_.set_cursor_style_to_restore(*decoder_.cursor_style_reported());
+    cursor_style_passed_ = true;
   }
 }
 
@@ -53,6 +63,18 @@ void TerminalKeyboard::read_available() {
   }
   const uint64_t now = clock_.monotonic_ms();
   for (ssize_t i = 0; i < n; ++i) decoder_.feed(buffer[i], now);
+}
+
+// Nobody sees what a key would do while the screen cannot be shown, and keys
+// kept until the terminal is enlarged would act on a screen never seen: they
+// are dropped. Ctrl+C quits from there and Ctrl+Z stops the program, so the
+// person is never held until the window grows.
+void TerminalKeyboard::discard_keys_while_too_small() {
+  while (decoder_.has_key()) {
+    const uint16_t key = decoder_.pop_key();
+    if (key == kCtrlC) front_end_.shut_down(128 + SIGINT);
+    if (key == kCtrlZ) front_end_.suspend();
+  }
 }
 
 }  // namespace platform

@@ -24,6 +24,7 @@ class TerminalKeyboard final : public KeyboardDevice {
   // what has arrived; never blocks with 0.
   void pump(int timeout_ms);
   void read_available();
+  void discard_keys_while_too_small();
   int decoder_timeout_ms();
 
   SystemClock clock_;
@@ -31,6 +32,7 @@ class TerminalKeyboard final : public KeyboardDevice {
   TtyFrontEnd& front_end_;
   KeyDecoder decoder_;
   bool kitty_enabled_ = false;
+  bool cursor_style_passed_ = false;
 };
 
 }  // namespace platform

@@ -34,6 +34,27 @@ struct Drawn {
   TerminalRenderer renderer;
 };
 
+void expect_model_shows(const testing::TerminalModel& model, const Display& d, TerminalCaps caps, const char* name) {
+  GlyphTable glyphs(caps.glyphs);
+  ASSERT_EQ(model.error(), "") << name;
+  for (int r = 0; r < model.rows(); ++r)
+    for (int c = 0; c < model.cols(); ++c) {
+      const testing::ModelCell& shown = model.cell(r, c);
+      if (r >= Display::kRows || c >= Display::kCols) {
+        ASSERT_TRUE(testing::looks_like(shown, " ", false, CellStyle{}))
+            << name << ": the terminal's own colours outside, at " << r << "," << c;
+        continue;
+      }
+      const Glyph& g = glyphs[d.ch(r, c)];
+      ASSERT_TRUE(testing::looks_like(shown, g.text(), g.dec_graphics,
+                                      style_for_attribute(d.attr(r, c), caps.colour, d.blink_enabled)))
+          << name << " at " << r << "," << c << ": shows \"" << shown.glyph << "\"";
+    }
+}
+
+// Every cell of the first frame is shown right, whatever the terminal's
+// size: a terminal of unknown size is cleared in its own colours, since its
+// colours are kept outside the 80 x 25 screen.
 TEST(Renderer, FirstFrameClearsAndPaintsEveryCell) {
   Display d = blank_display();
   d.ch(0, 0) = 'A';
@@ -42,8 +63,10 @@ TEST(Renderer, FirstFrameClearsAndPaintsEveryCell) {
   std::string out;
   renderer.render(d, out);
   EXPECT_EQ(out.rfind("\x1b[m\x1b(B\x1b[H\x1b[2J\x1b[0;37;44mA", 0), 0u) << out.substr(0, 40);
-  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80 * 25 - 2);
   EXPECT_EQ(out.substr(out.size() - 7), "Z\x1b[?25l");
+  testing::TerminalModel model;
+  model.feed(out);
+  expect_model_shows(model, d, kColourUtf8, "first frame");
   std::string again;
   renderer.render(d, again);
   EXPECT_EQ(again, "") << "nothing changed, nothing sent";
@@ -102,6 +125,104 @@ TEST(Renderer, DifferencesAreSmall) {
   }
 }
 
+// A title screen in one colour, then the form list on blanks of another.
+Display title_screen() {
+  Display d = blank_display(0x1F);
+  for (int r = 3; r < 12; ++r)
+    for (int c = 5; c < 75; ++c) d.ch(r, c) = static_cast<uint8_t>(r % 2 ? 0xDC : 0xDB);
+  const std::string press = "Press any key to continue...";
+  for (std::size_t i = 0; i < press.size(); ++i) d.ch(24, 52 + static_cast<int>(i)) = static_cast<uint8_t>(press[i]);
+  return d;
+}
+
+Display form_list_screen() {
+  Display d = blank_display(0x17);
+  for (int c = 0; c < Display::kCols; ++c) {
+    d.ch(0, c) = 0xCD;
+    d.attr(0, c) = 0x1B;
+  }
+  const std::string use = " Use ";
+  for (std::size_t i = 0; i < use.size(); ++i) {
+    d.ch(22, static_cast<int>(i)) = static_cast<uint8_t>(use[i]);
+    d.attr(22, static_cast<int>(i)) = 0x71;
+  }
+  return d;
+}
+
+// When a frame turns most of the screen into blanks of one colour (the end of
+// the title screen, a cleared screen), the terminal is cleared in that colour
+// and only the other cells are drawn: xterm then leaves no traces of the old
+// glyphs, and far fewer bytes are sent. Outside the 80 x 25 screen the
+// terminal keeps its own colours.
+TEST(Renderer, FrameThatBlanksMostOfTheScreenClearsInThatColour) {
+  struct Case {
+    const char* name;
+    int rows;
+    int cols;
+  };
+  const Case cases[] = {{"80 x 25 terminal", 25, 80}, {"wider terminal", 25, 100}, {"taller and wider", 30, 120}};
+  for (const Case& c : cases) {
+    TerminalRenderer renderer(kColourUtf8);
+    renderer.set_terminal_size(c.rows, c.cols);
+    testing::TerminalModel model(c.rows, c.cols);
+    std::string out;
+    renderer.render(title_screen(), out);
+    model.feed(out);
+    expect_model_shows(model, title_screen(), kColourUtf8, c.name);
+    out.clear();
+    renderer.render(form_list_screen(), out);
+    EXPECT_EQ(out.rfind("\x1b[37m\x1b[H\x1b[2J", 0), 0u) << c.name << ": cleared in grey on blue at once";
+    EXPECT_LT(std::count(out.begin(), out.end(), ' '), 10) << c.name << ": blanks are not drawn one by one";
+    EXPECT_LT(out.size(), 500u) << c.name << ": a blank at a time takes over 2,000 bytes";
+    model.feed(out);
+    expect_model_shows(model, form_list_screen(), kColourUtf8, c.name);
+  }
+}
+
+TEST(Renderer, FrameThatChangesLessThanHalfTheScreenIsADifference) {
+  Display d = form_list_screen();
+  Drawn drawn(d);
+  for (int r = 2; r < 12; ++r)
+    for (int c = 0; c < Display::kCols; ++c) d.attr(r, c) = 0x1F;  // 800 blanks change colour
+  const std::string out = drawn.next(d);
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+}
+
+// A row whose end becomes blank is erased to its end rather than written
+// blank by blank: to the end of the line on an 80-column terminal, else by
+// a count of cells, so a wider terminal keeps its colours to the right.
+TEST(Renderer, BlankedEndOfARowIsErased) {
+  struct Case {
+    const char* name;
+    int cols;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"80 columns", 80, "\x1b[42Dt printer configuration\x1b[K"},
+      {"wider", 100, "\x1b[42Dt printer configuration\x1b[54X"},
+      {"size unknown", 0, "\x1b[42Dt printer configuration\x1b[54X"},
+  };
+  for (const Case& c : cases) {
+    auto help_line = [](const std::string& text) {
+      Display d = blank_display();
+      for (int col = 0; col < Display::kCols; ++col) d.attr(24, col) = 0x71;
+      for (std::size_t i = 0; i < text.size(); ++i) d.ch(24, 1 + static_cast<int>(i)) = static_cast<uint8_t>(text[i]);
+      return d;
+    };
+    TerminalRenderer renderer(kColourUtf8);
+    if (c.cols) renderer.set_terminal_size(25, c.cols);
+    testing::TerminalModel model(25, c.cols ? c.cols : 80);
+    std::string out;
+    renderer.render(help_line("Select one of the displayed forms to process"), out);
+    model.feed(out);
+    out.clear();
+    renderer.render(help_line("Set printer configuration"), out);
+    EXPECT_EQ(out, c.expected) << c.name;
+    model.feed(out);
+    expect_model_shows(model, help_line("Set printer configuration"), kColourUtf8, c.name);
+  }
+}
+
 TEST(Renderer, CursorOnlyMovesAndHides) {
   Display d = blank_display();
   d.cursor_shape = CursorShape{6, 7};
@@ -137,8 +258,8 @@ TEST(Renderer, LineDrawingWithoutUtf8) {
     GlyphMode mode;
     std::string row_start;
   };
-  for (const Case& c : {Case{GlyphMode::kDecGraphics, "\x1b(0lqk\x1b(BA\x1b(0x\x1b(B "},
-                        Case{GlyphMode::kAscii, "+=+A| "}}) {
+  for (const Case& c : {Case{GlyphMode::kDecGraphics, "\x1b(0lqk\x1b(BA\x1b(0x"},
+                        Case{GlyphMode::kAscii, "+=+A|"}}) {
     TerminalRenderer renderer({true, c.mode});
     std::string out;
     renderer.render(d, out);
@@ -169,13 +290,29 @@ TEST(Renderer, RandomFramesMatchDisplayMemory) {
                                 {true, GlyphMode::kDecGraphics},
                                 {false, GlyphMode::kAscii},
                                 {false, GlyphMode::kUtf8}};
+  struct Size {
+    int rows;
+    int cols;
+  };
+  const Size sizes[] = {{0, 0}, {25, 80}, {30, 100}};  // 0: not known
   std::mt19937 rng(1989);
+  for (const Size& size : sizes)
   for (const TerminalCaps& caps : modes) {
     TerminalRenderer renderer(caps);
+    if (size.rows) renderer.set_terminal_size(size.rows, size.cols);
     GlyphTable glyphs(caps.glyphs);
-    testing::TerminalModel model;
+    testing::TerminalModel model(size.rows ? size.rows : Display::kRows, size.cols ? size.cols : Display::kCols);
     Display d = blank_display();
     for (int frame = 0; frame < 150; ++frame) {
+      if (frame % 11 == 0) {
+        // Most of the screen blanked in one colour, as a cleared screen.
+        const uint8_t attr = static_cast<uint8_t>(rng());
+        for (int r = 0; r < Display::kRows; ++r)
+          for (int c = 0; c < Display::kCols; ++c) {
+            d.ch(r, c) = rng() % 8 == 0 ? static_cast<uint8_t>(rng()) : ' ';
+            d.attr(r, c) = rng() % 8 == 0 ? static_cast<uint8_t>(rng()) : attr;
+          }
+      }
       const int changes = static_cast<int>(rng() % 40);
       for (int k = 0; k < changes; ++k) {
         const int r = static_cast<int>(rng() % Display::kRows);
@@ -197,17 +334,10 @@ TEST(Renderer, RandomFramesMatchDisplayMemory) {
       std::string out;
       renderer.render(d, out);
       model.feed(out);
-      ASSERT_EQ(model.error(), "") << "frame " << frame;
-      for (int r = 0; r < Display::kRows; ++r) {
-        for (int c = 0; c < Display::kCols; ++c) {
-          const Glyph& g = glyphs[d.ch(r, c)];
-          const testing::ModelCell& shown = model.cell(r, c);
-          ASSERT_EQ(shown.glyph, std::string(g.text())) << "frame " << frame << " at " << r << "," << c;
-          ASSERT_EQ(shown.dec_graphics, g.dec_graphics) << "frame " << frame << " at " << r << "," << c;
-          ASSERT_TRUE(shown.style == style_for_attribute(d.attr(r, c), caps.colour, d.blink_enabled))
-              << "frame " << frame << " at " << r << "," << c;
-        }
-      }
+      const std::string name = "frame " + std::to_string(frame) + " on " + std::to_string(model.rows()) + " x " +
+                               std::to_string(model.cols());
+      expect_model_shows(model, d, caps, name.c_str());
+      if (::testing::Test::HasFatalFailure()) return;
       const bool visible = !d.cursor_shape.hidden();
       ASSERT_EQ(model.cursor_visible(), visible) << "frame " << frame;
       if (visible) {
@@ -224,12 +354,17 @@ TEST(SizeNotice, AsksForALargerWindowOnOneLine) {
   EXPECT_FALSE(terminal_too_small(50, 132));
   EXPECT_TRUE(terminal_too_small(24, 80));
   EXPECT_TRUE(terminal_too_small(25, 79));
-  const std::string wide = size_notice(80);
-  EXPECT_NE(wide.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(wide.find("\x1b[?25l"), std::string::npos);
-  EXPECT_EQ(wide.substr(wide.size() - 47), "Please enlarge the terminal to at least 80 x 25");
-  const std::string narrow = size_notice(20);
-  EXPECT_EQ(narrow.substr(narrow.size() - 21), "lPlease enlarge the t") << "cut to the width, nothing wraps";
+  const std::string one_row = size_notice(1, 80);
+  EXPECT_NE(one_row.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(one_row.find("\x1b[?25l"), std::string::npos);
+  EXPECT_EQ(one_row.substr(one_row.size() - 47), "Please enlarge the terminal to at least 80 x 25");
+  const std::string wide = size_notice(24, 80);
+  EXPECT_NE(wide.find("Please enlarge the terminal to at least 80 x 25\x1b[2HCtrl+C quits, Ctrl+Z suspends"),
+            std::string::npos)
+      << "the way out on the second line";
+  const std::string narrow = size_notice(24, 20);
+  EXPECT_EQ(narrow.substr(narrow.size() - 45), "lPlease enlarge the t\x1b[2HCtrl+C quits, Ctrl+Z")
+      << "cut to the width, nothing wraps";
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ constexpr int kMinTerminalRows = Display::kRows;
 
 bool terminal_too_small(int rows, int cols);
 
-// Clears the terminal and shows one line asking for a larger window, cut to
-// `cols` columns, with the cursor hidden.
-std::string size_notice(int cols);
+// Clears the terminal and shows a line asking for a larger window and, when
+// there is room, a line saying how to leave meanwhile; each is cut to `cols`
+// columns, the cursor is hidden.
+std::string size_notice(int rows, int cols);
 
 }  // namespace platform

@@ -57,12 +57,15 @@ TerminalCaps detect_caps(const TerminalEnv& env) {
   } else {
     caps.glyphs = term_has_dec_graphics(env.term) ? GlyphMode::kDecGraphics : GlyphMode::kAscii;
   }
+  // GNU screen names its terminal type "screen..." and sets STY; it erases
+  // in the default colours unless "defbce on" is set.
+  caps.erase_keeps_colour = !(starts_with(lower(env.term), "screen") && !env.sty.empty());
   return caps;
 }
 
 TerminalCaps detect_caps_from_environment() {
-  TerminalEnv env{env_or_empty("TERM"), env_or_empty("NO_COLOR"), env_or_empty("LC_ALL"),
-                  env_or_empty("LC_CTYPE"), env_or_empty("LANG")};
+  TerminalEnv env{env_or_empty("TERM"),     env_or_empty("NO_COLOR"), env_or_empty("LC_ALL"),
+                  env_or_empty("LC_CTYPE"), env_or_empty("LANG"),     env_or_empty("STY")};
   return detect_caps(env);
 }
 

@@ -14,6 +14,8 @@ enum class GlyphMode {
 struct TerminalCaps {
   bool colour = true;
   GlyphMode glyphs = GlyphMode::kUtf8;
+  // An erase (ED, EL, ECH) paints the current background colour.
+  bool erase_keeps_colour = true;
 };
 
 struct TerminalEnv {
@@ -22,6 +24,7 @@ struct TerminalEnv {
   std::string_view lc_all;    // LC_ALL
   std::string_view lc_ctype;  // LC_CTYPE
   std::string_view lang;      // LANG
+  std::string_view sty;       // STY, set by GNU screen
 };
 
 TerminalCaps detect_caps(const TerminalEnv& env);

@@ -35,5 +35,24 @@ TEST(TerminalCaps, FromEnvironment) {
   }
 }
 
+// An erase paints the current background colour in xterm, tmux, the Linux
+// console and most others; GNU screen (which sets STY) erases in the
+// terminal's default colours unless told otherwise, so nothing is erased in
+// colour there.
+TEST(TerminalCaps, ErasesInColourExceptUnderGnuScreen) {
+  struct Case {
+    const char* name;
+    TerminalEnv env;
+    bool erase_keeps_colour;
+  };
+  const Case cases[] = {
+      {"xterm", {"xterm-256color", "", "", "", "C.UTF-8", ""}, true},
+      {"tmux", {"screen", "", "", "", "C.UTF-8", ""}, true},
+      {"GNU screen", {"screen.xterm-256color", "", "", "", "C.UTF-8", "1234.pts-0.host"}, false},
+      {"xterm started inside GNU screen", {"xterm", "", "", "", "C.UTF-8", "1234.pts-0.host"}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detect_caps(c.env).erase_keeps_colour, c.erase_keeps_colour) << c.name;
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,12 +1,19 @@
 #pragma once
 // A small model of a terminal for the tests: it interprets exactly the
-// sequences the renderer may send and records anything it does not expect
-// (writing past the last column, scrolling, moving from an unknown place),
-// so a test can compare what a person would see with display memory.
-#include <array>
+// sequences the renderer and the session may send and records anything it
+// does not expect (writing past the last column, scrolling, moving from an
+// unknown place), so a test can compare what a person would see with display
+// memory. Besides the screen it keeps the modes the front end sets and puts
+// back (alternate screen, auto-wrap, xterm's "meta sends escape" with its
+// saved value, the cursor style, the kitty keyboard stack), answers the
+// requests the front end sends as xterm does, and types Alt+letter as xterm
+// does with "meta sends escape" on or off.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/codepage/utf8.h"
 #include "platform/video/cell_style.h"
 #include "platform/video/display.h"
 
@@ -18,26 +25,85 @@ struct ModelCell {
   CellStyle style{};
 };
 
+// What a person sees of a blank in `style`: its background, or with reverse
+// video its foreground, and an underline; the rest shows only on glyphs.
+inline CellStyle blank_look(const CellStyle& style) {
+  CellStyle look;
+  look.reverse = style.reverse;
+  look.underline = style.underline;
+  look.bg = style.bg;
+  if (style.reverse) look.fg = style.fg;
+  return look;
+}
+
+// Whether `shown` looks like `glyph` drawn in `style`.
+inline bool looks_like(const ModelCell& shown, std::string_view glyph, bool dec_graphics, const CellStyle& style) {
+  if (shown.glyph != glyph) return false;
+  if (glyph == " ") return blank_look(shown.style) == blank_look(style);
+  return shown.dec_graphics == dec_graphics && shown.style == style;
+}
+
 class TerminalModel {
  public:
+  explicit TerminalModel(int rows = Display::kRows, int cols = Display::kCols)
+      : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {}
+
+  // The person's settings before the program starts.
+  void set_meta_sends_escape(bool on) { meta_sends_escape_ = on; }
+  void set_cursor_style(int style) { cursor_style_ = style; }
+  // xterm answers a status string request (DECRQSS); many terminals ignore it.
+  void set_answers_status_requests(bool on) { answers_status_requests_ = on; }
+
   void feed(std::string_view bytes);
 
-  const ModelCell& cell(int row, int col) const { return cells_[static_cast<std::size_t>(row * Display::kCols + col)]; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  const ModelCell& cell(int row, int col) const { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
   int row() const { return row_; }
   int col() const { return col_; }
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_style() const { return cursor_style_; }  // the DECSCUSR number, 0 default
+  bool alternate_screen() const { return alternate_screen_; }
+  bool autowrap() const { return autowrap_; }
+  bool meta_sends_escape() const { return meta_sends_escape_; }
+  int kitty_keyboard_depth() const { return kitty_depth_; }
   const std::string& error() const { return error_; }
+
+  // The answers to the requests fed so far, as the terminal sends them.
+  std::string take_answers() { return std::exchange(answers_, std::string()); }
+  // What the terminal sends for Alt with `letter`: ESC and the letter while
+  // "meta sends escape" is on, else the letter with its eighth bit set, as a
+  // UTF-8 character (Alt+r is U+00F2).
+  std::string alt_key(char letter) const {
+    if (meta_sends_escape_) return std::string("\x1b") + letter;
+    std::string out;
+    utf8::append(out, static_cast<char32_t>(static_cast<unsigned char>(letter) | 0x80));
+    return out;
+  }
 
  private:
   void print(std::string glyph);
-  void csi(std::string_view params, char final_byte, bool private_mode, bool space);
+  void csi(std::string_view params, char final_byte, char marker, bool space);
+  void private_mode(std::string_view params, char final_byte);
   void sgr(std::string_view params);
+  void dcs(std::string_view body);
+  // An erased cell is a blank in the current background colour only.
+  ModelCell erased() const {
+    CellStyle background;
+    background.bg = style_.bg;
+    return ModelCell{" ", false, background};
+  }
+  void erase(int from_row, int from_col, int to_row) {
+    for (int r = from_row; r <= to_row; ++r)
+      for (int c = r == from_row ? from_col : 0; c < cols_; ++c) cells_[static_cast<std::size_t>(r * cols_ + c)] = erased();
+  }
   void fail(const std::string& what) {
     if (error_.empty()) error_ = what;
   }
 
-  std::array<ModelCell, Display::kRows * Display::kCols> cells_{};
+  int rows_;
+  int cols_;
+  std::vector<ModelCell> cells_;
   int row_ = 0;
   int col_ = 0;
   bool pending_wrap_ = false;
@@ -45,6 +111,13 @@ class TerminalModel {
   CellStyle style_{};
   bool cursor_visible_ = true;
   int cursor_style_ = 0;
+  bool alternate_screen_ = false;
+  bool autowrap_ = true;
+  bool meta_sends_escape_ = false;
+  bool saved_meta_sends_escape_ = false;
+  bool answers_status_requests_ = true;
+  int kitty_depth_ = 0;
+  std::string answers_;
   std::string error_;
 };
 
@@ -62,16 +135,23 @@ inline void TerminalModel::feed(std::string_view b) {
         i += 3;
         continue;
       }
+      if (b[i + 1] == 'P') {
+        const std::size_t end = b.find("\x1b\\", i + 2);
+        if (end == std::string_view::npos) return fail("unfinished DCS");
+        dcs(b.substr(i + 2, end - i - 2));
+        i = end + 2;
+        continue;
+      }
       if (b[i + 1] != '[') return fail("unknown escape");
       std::size_t j = i + 2;
-      bool private_mode = j < b.size() && b[j] == '?';
-      if (private_mode) ++j;
+      const char marker = j < b.size() && (b[j] == '?' || b[j] == '>' || b[j] == '<') ? b[j] : 0;
+      if (marker) ++j;
       const std::size_t start = j;
       while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';')) ++j;
       bool space = j < b.size() && b[j] == ' ';
       if (space) ++j;
       if (j >= b.size()) return fail("unfinished CSI");
-      csi(b.substr(start, j - start - (space ? 1 : 0)), b[j], private_mode, space);
+      csi(b.substr(start, j - start - (space ? 1 : 0)), b[j], marker, space);
       i = j + 1;
       continue;
     }
@@ -79,7 +159,7 @@ inline void TerminalModel::feed(std::string_view b) {
       col_ = 0;
       pending_wrap_ = false;
     } else if (c == '\n') {
-      if (row_ == Display::kRows - 1) fail("line feed on the last row scrolls");
+      if (row_ == rows_ - 1) fail("line feed on the last row scrolls");
       else ++row_;
     } else if (c == '\b') {
       if (pending_wrap_) fail("backspace with a wrap pending");
@@ -98,17 +178,22 @@ inline void TerminalModel::feed(std::string_view b) {
   }
 }
 
+inline void TerminalModel::dcs(std::string_view body) {
+  if (body != "$q q") return fail("unexpected DCS " + std::string(body));
+  if (answers_status_requests_) answers_ += "\x1bP1$r" + std::to_string(cursor_style_) + " q\x1b\\";
+}
+
 inline void TerminalModel::print(std::string glyph) {
   if (pending_wrap_) fail("character written past the last column");
-  ModelCell& cell = cells_[static_cast<std::size_t>(row_ * Display::kCols + col_)];
+  ModelCell& cell = cells_[static_cast<std::size_t>(row_ * cols_ + col_)];
   cell.glyph = std::move(glyph);
   cell.dec_graphics = dec_;
   cell.style = style_;
-  if (col_ == Display::kCols - 1) pending_wrap_ = true;
+  if (col_ == cols_ - 1) pending_wrap_ = true;
   else ++col_;
 }
 
-inline void TerminalModel::csi(std::string_view params, char final_byte, bool private_mode, bool space) {
+inline void TerminalModel::csi(std::string_view params, char final_byte, char marker, bool space) {
   auto number = [&](std::size_t index, int fallback) {
     std::size_t k = 0;
     std::size_t pos = 0;
@@ -122,10 +207,15 @@ inline void TerminalModel::csi(std::string_view params, char final_byte, bool pr
     std::string_view p = params.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     return p.empty() ? fallback : std::stoi(std::string(p));
   };
-  if (private_mode) {
-    if (params == "25" && final_byte == 'l') cursor_visible_ = false;
-    else if (params == "25" && final_byte == 'h') cursor_visible_ = true;
-    else fail("unexpected private mode " + std::string(params));
+  if (marker == '?') return private_mode(params, final_byte);
+  if (marker == '>' || marker == '<') {
+    if (final_byte != 'u') return fail(std::string("unexpected CSI ") + marker + final_byte);
+    if (marker == '>') ++kitty_depth_;
+    else if (kitty_depth_ > 0) --kitty_depth_;
+    return;
+  }
+  if (final_byte == 'c' && (params.empty() || params == "0")) {
+    answers_ += "\x1b[?64;1;2;6;22c";  // primary device attributes
     return;
   }
   if (space) {
@@ -146,14 +236,38 @@ inline void TerminalModel::csi(std::string_view params, char final_byte, bool pr
     case 'C': col_ += n; break;
     case 'D': col_ -= n; break;
     case 'J':
-      if (number(0, 0) != 2) fail("partial erase");
-      cells_.fill(ModelCell{" ", false, style_});
+      if (number(0, 0) == 2) erase(0, 0, rows_ - 1);
+      else if (number(0, 0) == 0) erase(row_, col_, rows_ - 1);
+      else fail("erase above the cursor");
+      break;
+    case 'X':
+      for (int c = col_; c < col_ + n && c < cols_; ++c)
+        cells_[static_cast<std::size_t>(row_ * cols_ + c)] = erased();
+      break;
+    case 'K':
+      if (number(0, 0) != 0) fail("erase of more than the rest of the line");
+      erase(row_, col_, row_);
       break;
     case 'm': sgr(params); break;
     default: fail(std::string("unexpected CSI final ") + final_byte);
   }
-  if (row_ < 0 || row_ >= Display::kRows || col_ < 0 || col_ >= Display::kCols) fail("cursor moved off the screen");
+  if (row_ < 0 || row_ >= rows_ || col_ < 0 || col_ >= cols_) fail("cursor moved off the screen");
   pending_wrap_ = false;
+}
+
+inline void TerminalModel::private_mode(std::string_view params, char final_byte) {
+  if (params.empty() && final_byte == 'u') return;  // kitty keyboard query: xterm does not answer
+  const bool set = final_byte == 'h';
+  if (final_byte != 'h' && final_byte != 'l' && !(params == "1036" && (final_byte == 's' || final_byte == 'r'))) {
+    return fail("unexpected private mode " + std::string(params) + final_byte);
+  }
+  if (params == "25") cursor_visible_ = set;
+  else if (params == "7") autowrap_ = set;
+  else if (params == "1049") alternate_screen_ = set;
+  else if (params == "1036" && final_byte == 's') saved_meta_sends_escape_ = meta_sends_escape_;
+  else if (params == "1036" && final_byte == 'r') meta_sends_escape_ = saved_meta_sends_escape_;
+  else if (params == "1036") meta_sends_escape_ = set;
+  else fail("unexpected private mode " + std::string(params));
 }
 
 inline void TerminalModel::sgr(std::string_view params) {

@@ -1,5 +1,6 @@
 #include "platform/video/tty_front_end.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/video/size_notice.h"
@@ -7,16 +8,19 @@
 namespace platform {
 
 namespace {
-// Asks the terminal whether it speaks the kitty keyboard protocol, followed by
-// a primary device attributes request that every terminal answers, so the
-// keyboard knows the question is settled without waiting for a time-out.
-constexpr std::string_view kKittyProbe = "\x1b[?u\x1b[c";
+// Asks the terminal for its cursor style (DECRQSS "SP q"), so that it can be
+// put back at the end, and whether it speaks the kitty keyboard protocol,
+// followed by a primary device attributes request that every terminal
+// answers, so the keyboard knows the questions are settled without waiting
+// for a time-out. Nothing waits for the answers: the keyboard reads them
+// among the keys whenever they come.
+constexpr std::string_view kProbes = "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
 }  // namespace
 
 TtyFrontEnd::TtyFrontEnd(int in_fd, int out_fd, const TerminalCaps& caps)
     : session_(in_fd, out_fd), renderer_(caps) {
   if (!session_.ok()) return;
-  session_.write(kKittyProbe);
+  session_.write(kProbes);
   refresh_after_change();
 }
 
@@ -36,6 +40,10 @@ void TtyFrontEnd::shut_down(int status) {
   std::exit(status);
 }
 
+void TtyFrontEnd::suspend() {
+  if (session_.ok()) raise(SIGTSTP);
+}
+
 void TtyFrontEnd::service_signals() {
   if (!session_.ok()) return;
   const TtyEvents events = session_.take_events();
@@ -48,11 +56,13 @@ void TtyFrontEnd::refresh_after_change() {
   int rows = Display::kRows;
   int cols = Display::kCols;
   // A terminal that does not tell its size is taken to be large enough.
-  session_.size(rows, cols);
+  const bool size_known = session_.size(rows, cols);
   too_small_ = terminal_too_small(rows, cols);
+  if (size_known) renderer_.set_terminal_size(rows, cols);
+  else renderer_.set_terminal_size(0, 0);
   renderer_.invalidate();
   if (too_small_) {
-    session_.write(size_notice(cols));
+    session_.write(size_notice(rows, cols));
   } else if (have_last_) {
     draw(last_);
   }

@@ -33,9 +33,17 @@ class TtyFrontEnd final : public DisplayFrontEnd {
   void service_signals();
   // Gives the terminal back and ends the process with `status`.
   [[noreturn]] void shut_down(int status);
+  // Stops the program as job control does (the terminal is given back while
+  // stopped and taken again on continue).
+  void suspend();
+  // The terminal is smaller than 80 x 25: the screen cannot be shown and
+  // keys typed meanwhile must not act on it.
+  bool too_small() const { return too_small_; }
   int signal_fd() const { return session_.signal_fd(); }
   uint8_t erase_char() const { return session_.erase_char(); }
   void enable_kitty_keyboard() { session_.enable_kitty_keyboard(); }
+  // What the terminal answered when asked for its cursor style at start.
+  void set_cursor_style_to_restore(int style) { session_.set_cursor_style_to_restore(style); }
 
  private:
   // After a resize or a stop: the request for a larger window, or everything again.

@@ -1,73 +1,24 @@
 #include "platform/video/tty_front_end.h"
 
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
+
+#include "platform/video/pty_for_tests.h"
+#include "platform/video/terminal_model_for_tests.h"
 
 namespace platform {
 namespace {
 
+using testing::ChildOptions;
+using testing::ends_with;
+using testing::Pty;
+using testing::run_child;
+using testing::same_settings;
+using testing::TerminalModel;
+
 constexpr TerminalCaps kCaps{true, GlyphMode::kUtf8};
 constexpr std::string_view kLeaveEnd = "\x1b[?1049l\x1b[?25h";
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-bool ends_with(const std::string& s, std::string_view end) {
-  return s.size() >= end.size() && std::string_view(s).substr(s.size() - end.size()) == end;
-}
-
-// A pseudo-terminal standing in for the person's terminal.
-struct Pty {
-  Pty(int rows = 25, int cols = 80) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) ADD_FAILURE() << "openpty";
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    tcgetattr(slave, &before);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  void resize(int rows, int cols) const {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master, TIOCSWINSZ, &ws);
-  }
-  // What the program has written so far.
-  std::string output() {
-    char buf[4096];
-    for (;;) {
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      written.append(buf, static_cast<std::size_t>(n));
-    }
-    return written;
-  }
-  termios now() const {
-    termios t{};
-    tcgetattr(slave, &t);
-    return t;
-  }
-  int master = -1;
-  int slave = -1;
-  termios before{};
-  std::string written;
-};
 
 Display screen_with(char ch) {
   Display d;
@@ -103,6 +54,34 @@ TEST(TtyFrontEnd, RawWhileAliveAndRestoredExactlyAfter) {
   EXPECT_TRUE(ends_with(pty.output(), kLeaveEnd));
 }
 
+// xterm sends Alt+letter as the letter with its eighth bit set unless "meta
+// sends escape" is on: the front end switches it on for the run and puts the
+// person's own setting back at the end, as it does with the other modes.
+TEST(TtyFrontEnd, StartAndLeaveSequencesSetTheModesAndPutThePersonsBack) {
+  for (const bool own_meta : {false, true}) {
+    Pty pty;
+    TerminalModel xterm;
+    xterm.set_meta_sends_escape(own_meta);
+    xterm.set_cursor_style(3);
+    xterm.set_answers_status_requests(false);
+    {
+      TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
+      front_end.present(screen_with('Q'));
+      xterm.feed(pty.output_since_last());
+      EXPECT_TRUE(xterm.meta_sends_escape()) << own_meta;
+      EXPECT_TRUE(xterm.alternate_screen()) << own_meta;
+      EXPECT_FALSE(xterm.autowrap()) << own_meta;
+    }
+    xterm.feed(pty.output_since_last());
+    EXPECT_EQ(xterm.error(), "") << own_meta;
+    EXPECT_EQ(xterm.meta_sends_escape(), own_meta) << "the person's own setting again";
+    EXPECT_FALSE(xterm.alternate_screen()) << own_meta;
+    EXPECT_TRUE(xterm.autowrap()) << own_meta;
+    EXPECT_TRUE(xterm.cursor_visible()) << own_meta;
+    EXPECT_EQ(xterm.cursor_style(), 0) << "without an answer about the cursor: the terminal's default";
+  }
+}
+
 TEST(TtyFrontEnd, SmallTerminalAsksToEnlargeThenRedraws) {
   Pty pty(24, 100);
   TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
@@ -117,39 +96,6 @@ TEST(TtyFrontEnd, SmallTerminalAsksToEnlargeThenRedraws) {
   shown = pty.output();
   EXPECT_NE(shown.find("\x1b[2J", shown.find("80 x 25")), std::string::npos) << "cleared for a full redraw";
   EXPECT_NE(shown.find('Q'), std::string::npos) << "the last screen comes back";
-}
-
-// Runs `body` in a child process on the pty; returns its wait status.
-template <typename Body>
-int run_child(Pty& pty, Body body, bool continue_when_stopped = false, std::string* output_at_stop = nullptr,
-              termios* settings_at_stop = nullptr, bool shell_resets_terminal_at_stop = false) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(0);
-  }
-  int status = 0;
-  for (int waited_ms = 0; waited_ms < 10000; waited_ms += 5) {
-    pty.output();
-    const pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
-    if (r == pid && WIFSTOPPED(status) && continue_when_stopped) {
-      if (output_at_stop) *output_at_stop = pty.output();
-      if (settings_at_stop) *settings_at_stop = pty.now();
-      // What a job-control shell does while the job is stopped.
-      if (shell_resets_terminal_at_stop) tcsetattr(pty.slave, TCSANOW, &pty.before);
-      kill(pid, SIGCONT);
-      continue;
-    }
-    if (r == pid) {
-      pty.output();
-      return status;
-    }
-    usleep(5000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  ADD_FAILURE() << "child did not finish";
-  return status;
 }
 
 TEST(TtyFrontEnd, TerminateSignalRestoresAndExitsWithItsNumber) {
@@ -211,7 +157,7 @@ TEST(TtyFrontEnd, StopGivesTheTerminalBackAndContinueTakesItAgain) {
         const bool raw_again = (pty.now().c_lflag & ICANON) == 0;
         _exit(raw_again ? 0 : 1);
       },
-      true, &at_stop, &settings_at_stop);
+      {.continue_when_stopped = true, .output_at_stop = &at_stop, .settings_at_stop = &settings_at_stop});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode again after continuing";
   EXPECT_TRUE(same_settings(settings_at_stop, pty.before)) << "normal settings while stopped";
@@ -219,6 +165,52 @@ TEST(TtyFrontEnd, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   const std::string after = pty.written.substr(at_stop.size());
   EXPECT_EQ(after.rfind("\x1b[?1049h", 0), 0u) << "alternate screen again";
   EXPECT_NE(after.find('Q'), std::string::npos) << "full redraw";
+  TerminalModel xterm;
+  xterm.feed(at_stop);
+  EXPECT_FALSE(xterm.meta_sends_escape()) << "the person's setting while stopped";
+  EXPECT_FALSE(xterm.alternate_screen());
+  xterm.feed(after);
+  EXPECT_TRUE(xterm.meta_sends_escape()) << "set again on continue";
+  EXPECT_EQ(xterm.error(), "");
+}
+
+// In an orphaned process group (a session started by setsid, a service) the
+// kernel discards the stop of Ctrl+Z or SIGTSTP and no continue follows: the
+// program must not be left running on a terminal in line mode with the
+// normal screen.
+TEST(TtyFrontEnd, StopDiscardedByTheKernelTakesTheTerminalBackAtOnce) {
+  Pty pty;
+  const int status = run_child(pty, [&] {
+    const pid_t orphan = fork();
+    if (orphan == 0) {
+      setsid();  // its process group is now orphaned
+      bool raw_at_once = false;
+      {
+        TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
+        front_end.present(screen_with('Q'));
+        raise(SIGTSTP);
+        raw_at_once = (pty.now().c_lflag & (ICANON | ECHO)) == 0;
+        front_end.service_signals();
+      }
+      _exit(raw_at_once ? 0 : 1);
+    }
+    int orphan_status = 0;
+    waitpid(orphan, &orphan_status, 0);
+    _exit(WIFEXITED(orphan_status) ? WEXITSTATUS(orphan_status) : 2);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode again as soon as the stop was discarded";
+  const std::size_t left = pty.written.find(kLeaveEnd);
+  ASSERT_NE(left, std::string::npos);
+  const std::string after = pty.written.substr(left + kLeaveEnd.size());
+  EXPECT_EQ(after.rfind("\x1b[?1049h", 0), 0u) << "alternate screen again at once";
+  EXPECT_NE(after.find('Q'), std::string::npos) << "full redraw";
+  EXPECT_TRUE(same_settings(pty.now(), pty.before)) << "given back at the end";
+  TerminalModel xterm;
+  xterm.feed(pty.written);
+  EXPECT_EQ(xterm.error(), "");
+  EXPECT_FALSE(xterm.meta_sends_escape()) << "the person's setting at the end, not the program's";
+  EXPECT_FALSE(xterm.alternate_screen());
 }
 
 // SIGSTOP cannot be caught, so the terminal stays raw while stopped; the
@@ -238,10 +230,15 @@ TEST(TtyFrontEnd, ContinueAfterAnUncaughtStopTakesTheTerminalAgain) {
         }
         _exit(raw_again ? 0 : 1);
       },
-      true, nullptr, nullptr, true);
+      {.continue_when_stopped = true, .shell_resets_terminal_at_stop = true});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "raw mode again after continuing";
   EXPECT_TRUE(same_settings(pty.now(), pty.before)) << "given back at the end";
+  TerminalModel xterm;
+  xterm.feed(pty.written);
+  EXPECT_EQ(xterm.error(), "");
+  EXPECT_FALSE(xterm.meta_sends_escape()) << "the person's setting at the end, not the program's";
+  EXPECT_FALSE(xterm.alternate_screen());
 }
 
 }  // namespace

@@ -9,17 +9,37 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
 namespace {
 
-constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l";
-// Ends by leaving the alternate screen and showing the cursor, so the normal
-// screen is back as it was with a visible cursor.
-constexpr char kLeaveSequence[] = "\x1b[m\x1b(B\x1b[0 q\x1b[?7h\x1b[?1049l\x1b[?25h";
+// The alternate screen, no auto-wrap, and xterm's "meta sends escape" (saved
+// first), without which xterm sends Alt+letter as a character with the eighth
+// bit set ("ò" for Alt+R) instead of ESC and the letter.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?1036s\x1b[?1036h";
+// The same modes again on a terminal the program still holds (after SIGSTOP,
+// which the program cannot catch, the shell may have reset it): saving now
+// would save the program's own setting over the person's.
+constexpr char kEnterAgainSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?1036h";
+// Puts back the rendition, the character set and, after the cursor style,
+// auto-wrap and "meta sends escape"; ends by leaving the alternate screen and
+// showing the cursor, so the normal screen is back as it was with a visible
+// cursor.
+constexpr char kLeaveStart[] = "\x1b[m\x1b(B";
+constexpr char kLeaveEnd[] = "\x1b[?7h\x1b[?1036r\x1b[?1049l\x1b[?25h";
+// The terminal's default cursor style, for a terminal that did not say its own.
+constexpr char kDefaultCursorStyle[] = "\x1b[0 q";
 constexpr char kKittyPush[] = "\x1b[>1u";
 constexpr char kKittyPop[] = "\x1b[<u";
+
+// "ESC [ n SP q" for a reported style; written whole before it is chosen, so
+// a signal handler reads either this or the default, never half of it.
+struct CursorStyleSequence {
+  char bytes[8] = {};
+  std::size_t length = 0;
+};
 
 // What the signal handlers need; the one piece of process-wide state.
 struct SignalShared {
@@ -33,6 +53,8 @@ struct SignalShared {
   volatile sig_atomic_t entered = 0;  // raw mode and alternate screen are on
   volatile sig_atomic_t kitty = 0;
   volatile sig_atomic_t terminate_pending = 0;
+  CursorStyleSequence reported_cursor_style;
+  volatile sig_atomic_t cursor_style_reported = 0;
   bool exit_hook_registered = false;
 };
 SignalShared shared;
@@ -64,7 +86,13 @@ void leave_terminal(int drain_mode) {
   if (!shared.entered) return;
   shared.entered = 0;
   if (shared.kitty) write_literal(shared.out_fd, kKittyPop);
-  write_literal(shared.out_fd, kLeaveSequence);
+  write_literal(shared.out_fd, kLeaveStart);
+  if (shared.cursor_style_reported) {
+    write_fully(shared.out_fd, shared.reported_cursor_style.bytes, shared.reported_cursor_style.length);
+  } else {
+    write_literal(shared.out_fd, kDefaultCursorStyle);
+  }
+  write_literal(shared.out_fd, kLeaveEnd);
   tcsetattr(shared.in_fd, drain_mode, &shared.saved);
 }
 
@@ -113,8 +141,11 @@ void on_stop(int) {
   raise(SIGTSTP);  // stops here until SIGCONT
   sigprocmask(SIG_BLOCK, &tstp, nullptr);
   sigaction(SIGTSTP, &mine, nullptr);
-  // The kernel discards the stop in an orphaned process group, and then no
-  // SIGCONT follows: take the terminal back either way.
+  // Back from the stop, or the kernel discarded it (an orphaned process
+  // group) and no SIGCONT follows: either way the terminal is taken back now,
+  // not at the program's next wait for a key, and the screen is drawn again
+  // there.
+  enter_terminal();
   note_signal(SIGCONT);
   errno = saved_errno;
 }
@@ -189,6 +220,7 @@ TtySession::TtySession(int in_fd, int out_fd) : out_fd_(out_fd) {
   shared.pipe_write = fds[1];
   shared.kitty = 0;
   shared.terminate_pending = 0;
+  shared.cursor_style_reported = 0;
   shared.owned = 1;
   if (original.c_cc[VERASE] != _POSIX_VDISABLE && original.c_cc[VERASE] != 0) erase_char_ = original.c_cc[VERASE];
   if (!shared.exit_hook_registered) {
@@ -249,7 +281,7 @@ void TtySession::enter() { enter_terminal(); }
 void TtySession::resume() {
   if (!shared.entered) return enter_terminal();
   tcsetattr(shared.in_fd, TCSADRAIN, &shared.raw);
-  write_literal(shared.out_fd, kEnterSequence);
+  write_literal(shared.out_fd, kEnterAgainSequence);
 }
 void TtySession::leave() { leave_terminal(TCSAFLUSH); }
 bool TtySession::entered() const { return shared.entered != 0; }
@@ -258,6 +290,15 @@ void TtySession::enable_kitty_keyboard() {
   if (shared.kitty) return;
   shared.kitty = 1;
   if (shared.entered) write_literal(out_fd_, kKittyPush);
+}
+
+void TtySession::set_cursor_style_to_restore(int style) {
+  if (!ok_ || style < 0 || style > 99 || shared.cursor_style_reported) return;
+  CursorStyleSequence& seq = shared.reported_cursor_style;
+  const std::string text = "\x1b[" + std::to_string(style) + " q";
+  std::memcpy(seq.bytes, text.data(), text.size());
+  seq.length = text.size();
+  shared.cursor_style_reported = 1;
 }
 
 void TtySession::write(std::string_view bytes) const { write_fully(out_fd_, bytes.data(), bytes.size()); }

@@ -46,6 +46,10 @@ class TtySession {
 
   // Kitty keyboard protocol in use: pushed now and at every enter, popped on leave.
   void enable_kitty_keyboard();
+  // The cursor style (DECSCUSR number) the terminal had before the program
+  // changed it: put back on every leave instead of the terminal's default.
+  // The first report counts.
+  void set_cursor_style_to_restore(int style);
 
   void write(std::string_view bytes) const;
   // Rows and columns of the terminal; false when the size cannot be read.
