@@ -74,7 +74,7 @@ DatabaseFile::~DatabaseFile() {
   for (KeyStatements& k : keys_) {
     for (Statement* s : {&k.first, &k.last, &k.ge, &k.gt, &k.le, &k.after, &k.before}) s->finalize();
   }
-  for (Statement* s : {&by_position, &step_after, &insert, &erase, &count}) s->finalize();
+  for (Statement* s : {&by_position, &step_after, &insert, &erase, &count, &last_position_query}) s->finalize();
   updates_.clear();
   if (db_) sqlite3_close(db_);
   // Only after SQLite has let go of the file: closing any descriptor of it
@@ -127,7 +127,19 @@ Statement* DatabaseFile::update_for(uint32_t changed) {
   return s.get();
 }
 
+int16_t DatabaseFile::load_last_position() {
+  if (last_position) return kSuccess;
+  StatementScope scope(last_position_query);
+  int rc = last_position_query.step();
+  if (rc != SQLITE_ROW) return status_of(rc);
+  // The header keeps a 32-bit word, as positions are.
+  int64_t kept = last_position_query.integer(1) & 0xFFFFFFFF;
+  last_position = std::max(last_position_query.integer(0), kept);
+  return kSuccess;
+}
+
 int16_t DatabaseFile::prepare_all() {
+  sequence_floor.assign(definition_.keys.size(), 0);
   keys_ = std::vector<KeyStatements>(definition_.keys.size());
   for (size_t i = 0; i < keys_.size(); ++i) {
     int k = static_cast<int>(i);
@@ -143,8 +155,9 @@ int16_t DatabaseFile::prepare_all() {
   const std::pair<Statement*, std::string> list[] = {{&by_position, sql_by_position(definition_)},
                                                      {&step_after, sql_step_after()},
                                                      {&insert, sql_insert(definition_)},
-                                                     {&erase, sql_delete()},
-                                                     {&count, sql_count()}};
+                                                     {&erase, sql_delete(definition_)},
+                                                     {&count, sql_count()},
+                                                     {&last_position_query, sql_last_position()}};
   for (const auto& [stmt, sql] : list) {
     if (stmt->prepare(db_, sql) != SQLITE_OK) return kNotARecordManagerFile;
   }

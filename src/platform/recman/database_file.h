@@ -43,7 +43,7 @@ class DatabaseFile {
   sqlite3* db() const { return db_; }
 
   KeyStatements& key(int k) { return keys_[static_cast<size_t>(k)]; }
-  Statement by_position, step_after, insert, erase, count;
+  Statement by_position, step_after, insert, erase, count, last_position_query;
   // The update that rewrites the keys in `changed` (bit K for key K); each
   // set of changed keys gets its statement on first use. Null on failure.
   Statement* update_for(uint32_t changed);
@@ -57,6 +57,15 @@ class DatabaseFile {
   // Record count kept from the first Stat on; the lock makes this program
   // the only writer.
   std::optional<uint32_t> record_count;
+  // The highest position ever given in the file (the next insert takes the
+  // one after), read when the first write needs it.
+  std::optional<int64_t> last_position;
+  // Per key, the highest sequence that left it (deleted, or moved to another
+  // key value) since the file was opened: a record joining a group goes past
+  // it, so a block still standing where such a record was meets it later.
+  std::vector<int64_t> sequence_floor;
+  // Reads `last_position` when not known yet: 0 or a status.
+  int16_t load_last_position();
   int references = 0;
 
   // Maps an SQLite result to a record manager status.

@@ -1,9 +1,12 @@
 // Insert, Update and Delete: each one SQLite statement and so one
 // transaction. Cursors left stepping are settled first and seek again later.
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/recman/record_manager_impl.h"
+#include "platform/recman/schema.h"
 
 namespace platform {
 
@@ -45,6 +48,22 @@ int run_returning(Statement& s, int first, size_t count, std::vector<int64_t>& s
   return rc == SQLITE_DONE ? SQLITE_ROW : rc;
 }
 
+// Binds the bytes and the sequence floor of each key in `which` (bit K).
+void bind_keys(Statement& s, const DatabaseFile& f, const RecordKeys& keys, uint32_t which) {
+  for (size_t i = 0; i < keys.keys.size(); ++i) {
+    if (!(which & (1u << i))) continue;
+    s.bind(recman::key_bytes_param(int(i)), keys.keys[i]);
+    if (f.def().keys[i].duplicates()) s.bind(recman::sequence_floor_param(int(i)), f.sequence_floor[i]);
+  }
+}
+
+// The sequences a record had leave their keys: later arrivals go past them.
+void raise_floors(DatabaseFile& f, const std::vector<int64_t>& sequences, uint32_t which) {
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    if (which & (1u << i)) f.sequence_floor[i] = std::max(f.sequence_floor[i], sequences[i]);
+  }
+}
+
 }  // namespace
 
 int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::span<uint8_t> key, int k) {
@@ -53,16 +72,19 @@ int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::spa
   if (!def.has_key(k)) return kInvalidKeyNumber;
   if (data.size() < def.record_length) return kDataBufferTooShort;
   f.settle();
+  if (int16_t status = f.load_last_position(); status != kSuccess) return status;
   RecordKeys keys(def, data.data());
   Statement& s = f.insert;
   recman::StatementScope scope(s);
-  s.bind(1, std::span<const uint8_t>(data.data(), def.record_length));
-  for (size_t i = 0; i < keys.keys.size(); ++i) s.bind(2 + int(i), keys.keys[i]);
+  s.bind(1, *f.last_position + 1);
+  s.bind(2, std::span<const uint8_t>(data.data(), def.record_length));
+  bind_keys(s, f, keys, ~0u);
   std::vector<int64_t> sequences;
   int64_t rowid = 0;
   int rc = run_returning(s, 1, keys.keys.size(), sequences, &rowid);
   if (rc != SQLITE_ROW) return f.status_of(rc);
 
+  f.last_position = rowid;
   if (f.record_count) ++*f.record_count;
   h.cursor.drop_live();
   h.cursor.stand_on(k, keys.keys[size_t(k)], sequences[size_t(k)], rowid);
@@ -81,6 +103,7 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
   // Which keys change decides what the update rewrites; only this program
   // writes the file, so reading first and writing next is safe.
   uint32_t changed = 0;
+  std::vector<int64_t> old_sequences(def.keys.size());
   {
     Statement& old = f.by_position;
     recman::StatementScope scope(old);
@@ -89,6 +112,7 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
     if (rc == SQLITE_DONE) return kInvalidPositioning;
     if (rc != SQLITE_ROW) return f.status_of(rc);
     for (size_t i = 0; i < def.keys.size(); ++i) {
+      old_sequences[i] = old.integer(3 + 2 * int(i));
       std::span<const uint8_t> was = old.blob(2 + 2 * int(i));
       if (was.size() == keys.keys[i].size() && std::memcmp(was.data(), keys.keys[i].data(), was.size()) == 0)
         continue;
@@ -104,13 +128,12 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
     recman::StatementScope scope(*s);
     s->bind(1, std::span<const uint8_t>(data.data(), def.record_length));
     s->bind(2, c.rowid);
-    for (size_t i = 0; i < keys.keys.size(); ++i) {
-      if (changed & (1u << i)) s->bind(3 + int(i), keys.keys[i]);
-    }
+    bind_keys(*s, f, keys, changed);
     rc = run_returning(*s, 0, keys.keys.size(), sequences, nullptr);
   }
   if (rc == SQLITE_DONE) return kInvalidPositioning;
   if (rc != SQLITE_ROW) return f.status_of(rc);
+  raise_floors(f, old_sequences, changed);
 
   c.drop_live();
   if (c.logical) {
@@ -126,12 +149,41 @@ int16_t RecordManager::Impl::erase(Handle& h) {
   Cursor& c = h.cursor;
   if (!c.current) return kInvalidPositioning;
   f.settle();
-  Statement& s = f.erase;
-  recman::StatementScope scope(s);
-  s.bind(1, c.rowid);
-  int rc = s.step();
-  if (rc != SQLITE_DONE) return f.status_of(rc);
-  if (sqlite3_changes(f.db()) == 0) return kInvalidPositioning;
+  if (int16_t status = f.load_last_position(); status != kSuccess) return status;
+  // When the record at the highest position goes, the file keeps the last
+  // position given in its header, in the same transaction: no later record
+  // is given a position that once named another.
+  bool newest = false;
+  {
+    Statement& q = f.last_position_query;
+    recman::StatementScope scope(q);
+    int rc = q.step();
+    if (rc != SQLITE_ROW) return f.status_of(rc);
+    newest = q.integer(0) == c.rowid;
+  }
+  if (newest) {
+    if (int rc = sqlite3_exec(f.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+      return f.status_of(rc);
+  }
+  auto give_up = [&](int rc) -> int16_t {
+    if (newest) sqlite3_exec(f.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_DONE ? kInvalidPositioning : f.status_of(rc);
+  };
+  std::vector<int64_t> sequences;
+  {
+    Statement& s = f.erase;
+    recman::StatementScope scope(s);
+    s.bind(1, c.rowid);
+    int rc = run_returning(s, 0, f.def().keys.size(), sequences, nullptr);
+    if (rc != SQLITE_ROW) return give_up(rc);
+  }
+  if (newest) {
+    const std::string keep = "PRAGMA user_version = " + std::to_string(int32_t(uint32_t(*f.last_position)));
+    if (int rc = sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
+      return give_up(rc);
+    if (int rc = sqlite3_exec(f.db(), "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) return give_up(rc);
+  }
+  raise_floors(f, sequences, ~0u);
   if (f.record_count) --*f.record_count;
   // The neighbours stay reachable: the logical and physical positions are
   // kept, only the record itself is gone.

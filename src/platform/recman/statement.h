@@ -37,7 +37,8 @@ class Statement {
   sqlite3_stmt* get() const { return stmt_; }
 
   void bind(int index, std::span<const uint8_t> blob) {
-    std::vector<uint8_t>& copy = bound_.at(size_t(index - 1));
+    if (index < 1 || size_t(index) > bound_.size()) return;
+    std::vector<uint8_t>& copy = bound_[size_t(index - 1)];
     copy.assign(blob.begin(), blob.end());
     static constexpr uint8_t kNothing = 0;  // an empty blob, not SQL NULL
     sqlite3_bind_blob(stmt_, index, copy.empty() ? &kNothing : copy.data(), static_cast<int>(copy.size()),
