@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/recman/record_manager.h"
 #include "platform/recman/schema.h"
@@ -64,7 +67,30 @@ int16_t open_error(int err) {
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// The path as the path part of an SQLite file URI.
+std::string uri_path(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+bool read_only_place(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) != 0;
+}
 
 void remove_side_files(const std::string& path) {
   for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
@@ -77,9 +103,19 @@ DatabaseFile::~DatabaseFile() {
   for (Statement* s : {&by_position, &step_after, &insert, &erase, &count, &last_position_query}) s->finalize();
   updates_.clear();
   if (db_) sqlite3_close(db_);
+  remove_added_side_files();
   // Only after SQLite has let go of the file: closing any descriptor of it
   // drops the process's POSIX locks on it.
   if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+void DatabaseFile::remove_added_side_files() {
+  if (added_side_files_.empty()) return;
+  // Not while a writer has the file (they are its files then), nor while a
+  // log holds changes (the index goes with it).
+  if (!no_writer_ && ::flock(lock_fd_, LOCK_SH | LOCK_NB) != 0) return;
+  if (file_has_content(path_ + "-wal")) return;
+  for (const std::string& side : added_side_files_) ::unlink(side.c_str());
 }
 
 int16_t DatabaseFile::status_of(int rc) const {
@@ -164,38 +200,58 @@ int16_t DatabaseFile::prepare_all() {
   return kSuccess;
 }
 
-int16_t DatabaseFile::open(const std::string& path, std::unique_ptr<DatabaseFile>& out) {
+int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::unique_ptr<DatabaseFile>& out) {
   std::unique_ptr<DatabaseFile> f(new DatabaseFile);
+  f->path_ = path;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return open_error(errno);
   if (!S_ISREG(st.st_mode)) return kNotARecordManagerFile;
-  // The read-only attribute: no write permission for anyone (the owner may
-  // be a superuser who could write anyway).
-  f->read_only_ = (st.st_mode & 0222) == 0;
+  // The read-only attribute (no write permission for anyone) counts for
+  // every user, a superuser who could write anyway too, and so does a
+  // place where SQLite could not put its side files.
+  f->read_only_ = !for_writing || (st.st_mode & 0222) == 0 || read_only_place(path);
   f->lock_fd_ = ::open(path.c_str(), (f->read_only_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (f->lock_fd_ < 0 && !f->read_only_ && (errno == EACCES || errno == EROFS)) {
+  if (f->lock_fd_ < 0 && !f->read_only_ && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     f->read_only_ = true;
     f->lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
   if (f->lock_fd_ < 0) return open_error(errno);
-  if (::flock(f->lock_fd_, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kFileLocked : kIoError;
+  // Writers hold the file alone; readers share it while no writer has it.
+  if (::flock(f->lock_fd_, (f->read_only_ ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) {
+    f->no_writer_ = true;
+  } else if (errno != EWOULDBLOCK) {
+    return kIoError;
+  } else if (!f->read_only_) {
+    return kFileLocked;
+  }
   if (::fstat(f->lock_fd_, &st) != 0) return kIoError;
   f->dev_ = st.st_dev;
   f->ino_ = st.st_ino;
-  if (!plausible_sqlite_file(f->lock_fd_, st.st_size, file_has_content(path + "-wal")))
-    return kNotARecordManagerFile;
+  const bool log_content = file_has_content(path + "-wal") || file_has_content(path + "-journal");
+  if (!plausible_sqlite_file(f->lock_fd_, st.st_size, log_content)) return kNotARecordManagerFile;
 
-  int flags = (f->read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path.c_str(), &f->db_, flags, nullptr);
+  int rc;
+  if (f->read_only_ && f->no_writer_ && !log_content) {
+    // Nobody writes it while the shared lock is held and no log holds later
+    // changes: SQLite reads the file alone, with no locks and no side files.
+    rc = sqlite3_open_v2(("file:" + uri_path(path) + "?immutable=1").c_str(), &f->db_,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  } else {
+    // A writer, or a reader beside a writer or of a log a killed writer
+    // left: SQLite's log and its shared-memory index. What a reader makes
+    // SQLite add goes again at close.
+    for (const char* side : {"-wal", "-shm"}) {
+      if (::access((path + side).c_str(), F_OK) != 0) f->added_side_files_.push_back(path + side);
+    }
+    if (!f->read_only_) f->added_side_files_.clear();
+    int flags = (f->read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    rc = sqlite3_open_v2(path.c_str(), &f->db_, flags, nullptr);
+  }
   if (rc != SQLITE_OK) return kIoError;
   sqlite3_extended_result_codes(f->db_, 1);
-  // One program per file (the lock above), so SQLite may keep its own lock
-  // for the whole session and needs no shared-memory index.
-  // A read-only descriptor cannot take SQLite's exclusive lock; such a file
-  // keeps SQLite's normal locking (and its shared-memory index).
-  const char* pragmas = f->read_only_ ? "PRAGMA synchronous=NORMAL;"
-                                      : "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL;";
-  if (exec(f->db_, pragmas) != SQLITE_OK) return kIoError;
+  // SQLite's normal locking: readers in other programs read a snapshot of
+  // the file while this program writes it.
+  if (exec(f->db_, "PRAGMA synchronous=NORMAL;") != SQLITE_OK) return kIoError;
 
   Statement meta;
   rc = meta.prepare(f->db_, "SELECT marker, format, definition FROM recman_file");
@@ -227,6 +283,7 @@ int16_t DatabaseFile::open(const std::string& path, std::unique_ptr<DatabaseFile
 }
 
 int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def) {
+  if (read_only_place(path)) return kAccessDenied;
   // Hold the file being replaced, so no other program has it open meanwhile.
   int old_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct FdCloser {
