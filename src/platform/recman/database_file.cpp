@@ -111,11 +111,14 @@ DatabaseFile::~DatabaseFile() {
 
 void DatabaseFile::remove_added_side_files() {
   if (added_side_files_.empty()) return;
-  // Not while a writer has the file (they are its files then), nor while a
-  // log holds changes (the index goes with it).
+  // Not while a writer has the file: they are its files then. Other readers
+  // may go on with an index removed under them, as nothing changes the log
+  // while they hold the readers' lock, and a log with changes stays.
   if (!no_writer_ && ::flock(lock_fd_, LOCK_SH | LOCK_NB) != 0) return;
-  if (file_has_content(path_ + "-wal")) return;
-  for (const std::string& side : added_side_files_) ::unlink(side.c_str());
+  for (const std::string& side : added_side_files_) {
+    if (side == path_ + "-wal" && file_has_content(side)) continue;
+    ::unlink(side.c_str());
+  }
 }
 
 int16_t DatabaseFile::status_of(int rc) const {
@@ -230,22 +233,28 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
   const bool log_content = file_has_content(path + "-wal") || file_has_content(path + "-journal");
   if (!plausible_sqlite_file(f->lock_fd_, st.st_size, log_content)) return kNotARecordManagerFile;
 
+  const std::string uri = "file:" + uri_path(path);
+  const int read_flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   int rc;
-  if (f->read_only_ && f->no_writer_ && !log_content) {
-    // Nobody writes it while the shared lock is held and no log holds later
-    // changes: SQLite reads the file alone, with no locks and no side files.
-    rc = sqlite3_open_v2(("file:" + uri_path(path) + "?immutable=1").c_str(), &f->db_,
-                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (!f->read_only_) {
+    rc = sqlite3_open_v2(path.c_str(), &f->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  } else if (f->no_writer_ && !log_content) {
+    // Nobody writes it while the readers' lock is held and no log holds
+    // later changes: SQLite reads the file alone, with no locks and no side
+    // files.
+    rc = sqlite3_open_v2((uri + "?immutable=1").c_str(), &f->db_, read_flags, nullptr);
+  } else if (f->no_writer_ && ::access((path + "-shm").c_str(), F_OK) == 0) {
+    // The log and index a killed writer left: read through them, writing
+    // nothing into either.
+    rc = sqlite3_open_v2((uri + "?readonly_shm=1").c_str(), &f->db_, read_flags, nullptr);
   } else {
-    // A writer, or a reader beside a writer or of a log a killed writer
-    // left: SQLite's log and its shared-memory index. What a reader makes
-    // SQLite add goes again at close.
+    // Beside a writer, through its log and index; or a log without an
+    // index, which SQLite has to make. What SQLite adds for this reader goes
+    // again at close, when no writer has come meanwhile.
     for (const char* side : {"-wal", "-shm"}) {
       if (::access((path + side).c_str(), F_OK) != 0) f->added_side_files_.push_back(path + side);
     }
-    if (!f->read_only_) f->added_side_files_.clear();
-    int flags = (f->read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    rc = sqlite3_open_v2(path.c_str(), &f->db_, flags, nullptr);
+    rc = sqlite3_open_v2(uri.c_str(), &f->db_, read_flags, nullptr);
   }
   if (rc != SQLITE_OK) return kIoError;
   sqlite3_extended_result_codes(f->db_, 1);

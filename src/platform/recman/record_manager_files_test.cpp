@@ -225,10 +225,17 @@ TEST_F(RecordManagerFilesTest, AReaderSeesTheLogAKilledWriterLeftAndChangesNothi
   ASSERT_EQ(h.open("LOG.DAT", -2), st::kSuccess);
   EXPECT_EQ(h.get(op::kGetEqual, 0, "00000100"), st::kSuccess);
   ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_TRUE(directory_contents(dir.path) == before) << "no byte changed, no file added";
+
+  // Without the log's index SQLite has to make one: it goes again.
+  std::filesystem::remove(dir.file("LOG.DAT-shm"));
+  ASSERT_EQ(h.open("LOG.DAT", -2), st::kSuccess);
+  EXPECT_EQ(h.get(op::kGetEqual, 0, "00000100"), st::kSuccess);
+  ASSERT_EQ(h.close(), st::kSuccess);
   auto after = directory_contents(dir.path);
   EXPECT_EQ(after["LOG.DAT"], before.at("LOG.DAT"));
   EXPECT_EQ(after["LOG.DAT-wal"], before.at("LOG.DAT-wal"));
-  EXPECT_EQ(names(after), names(before));
+  EXPECT_EQ(names(after), (std::vector<std::string>{"LOG.DAT", "LOG.DAT-wal"}));
 
   // The next writer takes the log in.
   ASSERT_EQ(h.open("LOG.DAT"), st::kSuccess);
