@@ -67,6 +67,63 @@ int16_t open_error(int err) {
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The file a Create builds before it takes the name.
+std::string temp_name(const std::string& path) { return path + "-qvnew"; }
+
+bool same_inode(int fd, const std::string& path) {
+  struct stat a, b;
+  return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens (making it when missing) and locks the file a Create builds: 0, or
+// 85 while another Create builds it. The lock is on the file still at that
+// name: one that another Create finished and renamed meanwhile is not it.
+int16_t lock_new_file(const std::string& temp, int& fd) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? kAccessDenied : kCreateIoError;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      fd = -1;
+      return errno == EWOULDBLOCK ? kFileLocked : kCreateIoError;
+    }
+    if (same_inode(fd, temp)) return kSuccess;
+    ::close(fd);
+    fd = -1;
+  }
+  return kFileLocked;
+}
+
+// Takes the changes a log beside `path` holds into the file itself and
+// removes the side files; nobody has the file open (the caller holds its
+// lock).
+void settle_log(const std::string& path) {
+  if (file_has_content(path + "-wal") || file_has_content(path + "-journal")) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+      exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA wal_checkpoint(TRUNCATE);");
+    }
+    sqlite3_close(db);
+  }
+  remove_side_files(path);
+}
+
+// Makes a rename in the directory of `path` last.
+void sync_directory(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 // The path as the path part of an SQLite file URI.
 std::string uri_path(const std::string& path) {
   std::string out;
@@ -227,6 +284,8 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
   } else if (!f->read_only_) {
     return kFileLocked;
   }
+  // A writer clears what a Create of this name killed midway left.
+  if (!f->read_only_) discard_abandoned_new_file(path);
   if (::fstat(f->lock_fd_, &st) != 0) return kIoError;
   f->dev_ = st.st_dev;
   f->ino_ = st.st_ino;
@@ -295,12 +354,7 @@ int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def)
   if (read_only_place(path)) return kAccessDenied;
   // Hold the file being replaced, so no other program has it open meanwhile.
   int old_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct FdCloser {
-    int fd;
-    ~FdCloser() {
-      if (fd >= 0) ::close(fd);
-    }
-  } old_guard{old_fd};
+  FdCloser old_guard{old_fd};
   if (old_fd >= 0) {
     struct stat st;
     if (::fstat(old_fd, &st) != 0) return kCreateIoError;
@@ -309,13 +363,19 @@ int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def)
     if (::flock(old_fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kFileLocked : kCreateIoError;
   }
 
-  // Build the new file beside the old one and put it in place by rename.
-  const std::string temp = path + "-qvnew";
+  // Build the new file beside the old one, under a lock of its own, and put
+  // it in place by one rename. Whatever a Create killed midway left there is
+  // emptied first.
+  const std::string temp = temp_name(path);
+  int temp_fd = -1;
+  if (int16_t status = lock_new_file(temp, temp_fd); status != kSuccess) return status;
+  FdCloser temp_guard{temp_fd};
+  remove_side_files(temp);
+  if (::ftruncate(temp_fd, 0) != 0) return kCreateIoError;
   auto discard_temp = [&temp] {
     ::unlink(temp.c_str());
     remove_side_files(temp);
   };
-  discard_temp();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -356,11 +416,25 @@ int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def)
     return fail(rc);
   }
   db = nullptr;
-  // A stale log of the old file would be replayed into the new one.
-  ::unlink((path + "-wal").c_str());
-  ::unlink((path + "-shm").c_str());
+  // The old file's log, if a killed writer left one, would be replayed into
+  // the new file: it goes into the old file first, so that the old file
+  // stays whole until the rename replaces it.
+  if (old_fd >= 0) settle_log(path);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(SQLITE_CANTOPEN);
+  sync_directory(path);
   return kSuccess;
+}
+
+void discard_abandoned_new_file(const std::string& path) {
+  const std::string temp = temp_name(path);
+  int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  // A Create under way holds it locked.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && same_inode(fd, temp)) {
+    ::unlink(temp.c_str());
+    remove_side_files(temp);
+  }
+  ::close(fd);
 }
 
 }  // namespace platform::recman

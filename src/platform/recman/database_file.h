@@ -26,6 +26,10 @@ struct KeyStatements {
 // shared-memory index and rollback journal).
 void remove_side_files(const std::string& path);
 
+// Removes what a Create killed while it built a file for `path` left
+// beside it, unless a Create is building it now.
+void discard_abandoned_new_file(const std::string& path);
+
 // Whether the directory of `path` is there and no file may be written in
 // it: no write permission for anyone (the read-only attribute of a
 // directory, which counts for a superuser too) or none for this program.

@@ -245,6 +245,39 @@ TEST_F(RecordManagerFilesTest, AReaderSeesTheLogAKilledWriterLeftAndChangesNothi
   EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"LOG.DAT"}));
 }
 
+TEST_F(RecordManagerFilesTest, WhatAKilledCreateLeftGoesAtTheNextCreateOrOpen) {
+  auto debris = [&](const std::string& name) {
+    write_file(name + "-qvnew", std::string("SQLite format 3\0", 16) + std::string(5000, 'x'));
+    write_file(name + "-qvnew-wal", std::string(9000, 'w'));
+    write_file(name + "-qvnew-shm", std::string(100, 's'));
+  };
+  make("OLD.DAT", 3);
+  debris("OLD.DAT");
+  // Reading changes nothing beside the file; the next writer clears it.
+  Handle h(rm);
+  ASSERT_EQ(h.open("OLD.DAT", -2), st::kSuccess);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("OLD.DAT-qvnew")));
+  ASSERT_EQ(h.open("OLD.DAT"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kStat), st::kSuccess);
+  EXPECT_EQ(dword_of(h.data, 6), 3u);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"OLD.DAT"}));
+
+  // Create over the debris, replacing a file or making a new one.
+  for (const char* name : {"OLD.DAT", "NEW.DAT"}) {
+    SCOPED_TRACE(name);
+    debris(name);
+    ASSERT_EQ(create_file(rm, name, make_definition(kLen, {{1, 8, kDup | kMod}})), st::kSuccess);
+    ASSERT_EQ(h.open(name), st::kSuccess);
+    EXPECT_EQ(h.call(op::kGetFirst), st::kEndOfFile);
+    h.set_record("00000001");
+    EXPECT_EQ(h.call(op::kInsert), st::kSuccess);
+    ASSERT_EQ(h.close(), st::kSuccess);
+  }
+  EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"NEW.DAT", "OLD.DAT"}));
+}
+
 TEST_F(RecordManagerFilesTest, AFileIsHeldByOneProgramAtATime) {
   make("HELD.DAT", 1);
   Handle mine(rm);
