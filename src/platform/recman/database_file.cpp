@@ -154,10 +154,14 @@ void remove_side_files(const std::string& path) {
 }
 
 DatabaseFile::~DatabaseFile() {
+  settle();
+  if (db_) rollback();  // what a writer read since its last write
   for (KeyStatements& k : keys_) {
     for (Statement* s : {&k.first, &k.last, &k.ge, &k.gt, &k.le, &k.after, &k.before}) s->finalize();
   }
-  for (Statement* s : {&by_position, &step_after, &insert, &erase, &count, &last_position_query}) s->finalize();
+  for (Statement* s : {&by_position, &step_after, &insert, &erase, &count, &last_position_query,
+                       &begin_transaction, &commit_transaction, &rollback_transaction})
+    s->finalize();
   updates_.clear();
   if (db_) sqlite3_close(db_);
   remove_added_side_files();
@@ -200,6 +204,31 @@ int16_t DatabaseFile::status_of(int rc) const {
     default:
       return kIoError;
   }
+}
+
+int16_t DatabaseFile::begin() {
+  if (read_only_ || !sqlite3_get_autocommit(db_)) return kSuccess;
+  StatementScope scope(begin_transaction);
+  int rc = begin_transaction.step();
+  return rc == SQLITE_DONE ? kSuccess : status_of(rc);
+}
+
+int DatabaseFile::commit() {
+  if (sqlite3_get_autocommit(db_)) return SQLITE_OK;
+  int rc;
+  {
+    StatementScope scope(commit_transaction);
+    rc = commit_transaction.step();
+  }
+  if (rc == SQLITE_DONE) return SQLITE_OK;
+  rollback();
+  return rc;
+}
+
+void DatabaseFile::rollback() {
+  if (sqlite3_get_autocommit(db_)) return;
+  StatementScope scope(rollback_transaction);
+  rollback_transaction.step();
 }
 
 void DatabaseFile::keep_stepping(Statement& s) {
@@ -253,7 +282,10 @@ int16_t DatabaseFile::prepare_all() {
                                                      {&insert, sql_insert(definition_)},
                                                      {&erase, sql_delete(definition_)},
                                                      {&count, sql_count()},
-                                                     {&last_position_query, sql_last_position()}};
+                                                     {&last_position_query, sql_last_position()},
+                                                     {&begin_transaction, "BEGIN"},
+                                                     {&commit_transaction, "COMMIT"},
+                                                     {&rollback_transaction, "ROLLBACK"}};
   for (const auto& [stmt, sql] : list) {
     if (stmt->prepare(db_, sql) != SQLITE_OK) return kNotARecordManagerFile;
   }

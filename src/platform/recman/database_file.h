@@ -62,9 +62,20 @@ class DatabaseFile {
 
   KeyStatements& key(int k) { return keys_[static_cast<size_t>(k)]; }
   Statement by_position, step_after, insert, erase, count, last_position_query;
+  Statement begin_transaction, commit_transaction, rollback_transaction;
   // The update that rewrites the keys in `changed` (bit K for key K); each
   // set of changed keys gets its statement on first use. Null on failure.
   Statement* update_for(uint32_t changed);
+
+  // A writer reads inside a transaction that lasts until its next write,
+  // which commits it: each write is still a transaction of its own, and the
+  // reads between writes take SQLite's locks once. Readers read without.
+  // begin() before every request (0 or a status); commit() when a write
+  // has succeeded (SQLite's result; rolled back when it fails); rollback()
+  // when it has failed.
+  int16_t begin();
+  int commit();
+  void rollback();
 
   // A statement left stepping between calls (a cursor standing on its row).
   void keep_stepping(Statement& s);

@@ -1,5 +1,7 @@
-// Insert, Update and Delete: each one SQLite statement and so one
-// transaction. Cursors left stepping are settled first and seek again later.
+// Insert, Update and Delete: each one transaction, committed before the
+// request returns (the reads since the last write come before it in the
+// same transaction). Cursors left stepping are settled first and seek again
+// later.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -64,6 +66,15 @@ void raise_floors(DatabaseFile& f, const std::vector<int64_t>& sequences, uint32
   }
 }
 
+// Ends a write whose statement gave `rc` (SQLITE_ROW: done): commits it, or
+// undoes it. 0 or the status to return.
+int16_t finish_write(DatabaseFile& f, int rc) {
+  if (rc == SQLITE_ROW) rc = f.commit();
+  if (rc == SQLITE_OK) return kSuccess;
+  f.rollback();
+  return rc == SQLITE_DONE ? kInvalidPositioning : f.status_of(rc);
+}
+
 }  // namespace
 
 int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::span<uint8_t> key, int k) {
@@ -74,15 +85,18 @@ int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::spa
   f.settle();
   if (int16_t status = f.load_last_position(); status != kSuccess) return status;
   RecordKeys keys(def, data.data());
-  Statement& s = f.insert;
-  recman::StatementScope scope(s);
-  s.bind(1, *f.last_position + 1);
-  s.bind(2, std::span<const uint8_t>(data.data(), def.record_length));
-  bind_keys(s, f, keys, ~0u);
   std::vector<int64_t> sequences;
   int64_t rowid = 0;
-  int rc = run_returning(s, 1, keys.keys.size(), sequences, &rowid);
-  if (rc != SQLITE_ROW) return f.status_of(rc);
+  int rc;
+  {
+    Statement& s = f.insert;
+    recman::StatementScope scope(s);
+    s.bind(1, *f.last_position + 1);
+    s.bind(2, std::span<const uint8_t>(data.data(), def.record_length));
+    bind_keys(s, f, keys, ~0u);
+    rc = run_returning(s, 1, keys.keys.size(), sequences, &rowid);
+  }
+  if (int16_t status = finish_write(f, rc); status != kSuccess) return status;
 
   f.last_position = rowid;
   if (f.record_count) ++*f.record_count;
@@ -100,8 +114,8 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
   if (data.size() < def.record_length) return kDataBufferTooShort;
   f.settle();
   RecordKeys keys(def, data.data());
-  // Which keys change decides what the update rewrites; only this program
-  // writes the file, so reading first and writing next is safe.
+  // Which keys change decides what the update rewrites: read in the
+  // transaction that the update commits.
   uint32_t changed = 0;
   std::vector<int64_t> old_sequences(def.keys.size());
   {
@@ -131,8 +145,7 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
     bind_keys(*s, f, keys, changed);
     rc = run_returning(*s, 0, keys.keys.size(), sequences, nullptr);
   }
-  if (rc == SQLITE_DONE) return kInvalidPositioning;
-  if (rc != SQLITE_ROW) return f.status_of(rc);
+  if (int16_t status = finish_write(f, rc); status != kSuccess) return status;
   raise_floors(f, old_sequences, changed);
 
   c.drop_live();
@@ -161,28 +174,19 @@ int16_t RecordManager::Impl::erase(Handle& h) {
     if (rc != SQLITE_ROW) return f.status_of(rc);
     newest = q.integer(0) == c.rowid;
   }
-  if (newest) {
-    if (int rc = sqlite3_exec(f.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
-      return f.status_of(rc);
-  }
-  auto give_up = [&](int rc) -> int16_t {
-    if (newest) sqlite3_exec(f.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc == SQLITE_DONE ? kInvalidPositioning : f.status_of(rc);
-  };
   std::vector<int64_t> sequences;
+  int rc;
   {
     Statement& s = f.erase;
     recman::StatementScope scope(s);
     s.bind(1, c.rowid);
-    int rc = run_returning(s, 0, f.def().keys.size(), sequences, nullptr);
-    if (rc != SQLITE_ROW) return give_up(rc);
+    rc = run_returning(s, 0, f.def().keys.size(), sequences, nullptr);
   }
-  if (newest) {
+  if (rc == SQLITE_ROW && newest) {
     const std::string keep = "PRAGMA user_version = " + std::to_string(int32_t(uint32_t(*f.last_position)));
-    if (int rc = sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
-      return give_up(rc);
-    if (int rc = sqlite3_exec(f.db(), "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) return give_up(rc);
+    if (int e = sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr); e != SQLITE_OK) rc = e;
   }
+  if (int16_t status = finish_write(f, rc); status != kSuccess) return status;
   raise_floors(f, sequences, ~0u);
   if (f.record_count) --*f.record_count;
   // The neighbours stay reachable: the logical and physical positions are
