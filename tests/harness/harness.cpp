@@ -13,6 +13,16 @@
 
 namespace harness {
 
+std::string read_demo_file(const std::string& name) {
+  const char* src = std::getenv("QV_SOURCE_DIR");
+  const std::string root = src != nullptr ? std::string(src)
+                                          : (std::filesystem::path(__FILE__) / "../../..").lexically_normal().string();
+  std::ifstream in(root + "/demo/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 namespace {
 
 namespace pc_keys = platform::pc_keys;

@@ -31,6 +31,10 @@ namespace harness {
 // "Space", a single character ("y", "7"), or "0x4400" for any code.
 uint16_t key_code(std::string_view name);
 
+// A file of the source tree's demo/ folder (empty when it cannot be read): the
+// tree named by ctest's QV_SOURCE_DIR, else the one this harness was built from.
+std::string read_demo_file(const std::string& name);
+
 struct SessionOptions {
   bool colour = true;          // false: a terminal without colours (monochrome adapter)
   std::string working_dir;     // empty: a fresh temporary directory, removed afterwards

@@ -212,9 +212,7 @@ BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, c
   // The places of the values, exactly as creating the copies database gives them.
   FormDescription d = form;
   qv::BlankTable table;
-  for (std::size_t i = 0; i < d.blanks.size(); ++i) table[static_cast<int>(i)] = d.blanks[i];
-  table.blank_count = static_cast<int16_t>(d.blanks.size());
-  qv::set_end_marker(table);
+  qv::load_blanks(table, d.blanks);
   if (qv::assign_data_offsets(table) > qv::kCopyRecordSize || !qv::check_layout_values(table)) {
     result.errors.push_back("the blanks' values do not fit in one copy record");
     return result;

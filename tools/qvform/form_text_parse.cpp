@@ -116,6 +116,11 @@ class Parser {
       fail("not UTF-8, or a character code page 437 lacks, at column " + std::to_string(bad + 1));
       return;
     }
+    // Every text of a form is stored NUL-terminated: a NUL would cut it short.
+    if (const std::size_t nul = raw.find('\0'); nul != std::string_view::npos) {
+      fail("the character NUL at column " + std::to_string(nul + 1) + " cannot be stored in a form");
+      return;
+    }
     LineTokens lt = tokenize(*bytes);
     if (!lt.error.empty()) {
       fail(lt.error);
@@ -326,9 +331,7 @@ class Parser {
     }
 
     qv::BlankTable table;
-    for (std::size_t i = 0; i < bl.size(); ++i) table[static_cast<int>(i)] = bl[i];
-    table.blank_count = static_cast<int16_t>(bl.size());
-    qv::set_end_marker(table);
+    qv::load_blanks(table, bl);
     const int record_length = qv::assign_data_offsets(table);
     if (record_length > qv::kCopyRecordSize) {
       errors_.push_back({0, "the values need " + std::to_string(record_length) +

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/qvform/form_text.h"
+#include "tests/harness/harness.h"
 
 namespace formtext {
 namespace {
@@ -61,10 +62,13 @@ TEST(ParseFormText, QuotedTextsKeepQuotesBackslashesAndCodePage437) {
 }
 
 struct BadCase {
-  const char* text;
+  const char* name;  // the case's name in the test list
+  std::string_view text;
   int line;
   const char* says;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseFormTextErrors : public ::testing::TestWithParam<BadCase> {};
 
@@ -79,25 +83,27 @@ TEST_P(ParseFormTextErrors, NameTheLineAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseFormTextErrors,
     ::testing::Values(
-        BadCase{"description \"x\"\n", 0, "form name is missing"},
-        BadCase{"form TOOLONGNAME\n", 1, "not 1 to 8"},
-        BadCase{"form A/B\n", 1, "not 1 to 8"},
-        BadCase{"form A\nform B\n", 2, "twice"},
-        BadCase{"form A\ncolour red\n", 2, "unknown field"},
-        BadCase{"form A\nfeed-type X\n", 2, "feed type"},
-        BadCase{"form A\ncopies-to-keep 123456\n", 2, "copies to keep"},
-        BadCase{"form A\ndescription \"unclosed\n", 2, "not closed"},
-        BadCase{"form A\ndescription \"\xE2\x82\xAC\"\n", 2, "code page 437"},
-        BadCase{"form A\nblank 1 1 10\n", 2, "needs row"},
-        BadCase{"form A\nblank 1 1 10 Name L Y N E\n", 2, "quoted"},
-        BadCase{"form A\nblank 0 1 10 \"n\" L Y N E\n", 2, "row"},
-        BadCase{"form A\nblank 1 995 10 \"n\" L Y N E\n", 2, "beyond print position 999"},
-        BadCase{"form A\nblank 1 1 6 \"n\" D Y N E\n", 2, "length 8"},
-        BadCase{"form A\nblank 1 1 6 \"n\" Q Y N E\n", 2, "type"},
-        BadCase{"form A\nblank 1 1 6 \"n\" L Y N D\n", 2, "source blank"},
-        BadCase{"form A\nblank 1 1 6 \"n\" L Y N D 9,9\n", 2, "not another blank"},
-        BadCase{"form A\nblank 1 1 6 \"n\" L Y N P 1,20 3,3\nblank 1 20 5 \"m\" L Y N E\n", 2, "not a link"},
-        BadCase{"form A\nblank 1 1 10 \"n\" L Y N E\nblank 1 10 5 \"m\" L Y N E\n", 3, "overlaps"}));
+        BadCase{"TheFormNameMissing", "description \"x\"\n", 0, "form name is missing"},
+        BadCase{"AFormNameTooLong", "form TOOLONGNAME\n", 1, "not 1 to 8"},
+        BadCase{"AFormNameWithASeparator", "form A/B\n", 1, "not 1 to 8"},
+        BadCase{"TheFormNameTwice", "form A\nform B\n", 2, "twice"},
+        BadCase{"AnUnknownField", "form A\ncolour red\n", 2, "unknown field"},
+        BadCase{"AnUnknownFeedType", "form A\nfeed-type X\n", 2, "feed type"},
+        BadCase{"CopiesToKeepOfSixDigits", "form A\ncopies-to-keep 123456\n", 2, "copies to keep"},
+        BadCase{"AnUnclosedQuote", "form A\ndescription \"unclosed\n", 2, "not closed"},
+        BadCase{"ACharacterOutsideCodePage437", "form A\ndescription \"\xE2\x82\xAC\"\n", 2, "code page 437"},
+        BadCase{"ANulInAText", std::string_view("form A\ndescription \"a\0b\"\n", 25), 2, "NUL"},
+        BadCase{"ABlankWithoutItsFields", "form A\nblank 1 1 10\n", 2, "needs row"},
+        BadCase{"AnUnquotedBlankName", "form A\nblank 1 1 10 Name L Y N E\n", 2, "quoted"},
+        BadCase{"ABlankOnRow0", "form A\nblank 0 1 10 \"n\" L Y N E\n", 2, "row"},
+        BadCase{"ABlankBeyondColumn999", "form A\nblank 1 995 10 \"n\" L Y N E\n", 2, "beyond print position 999"},
+        BadCase{"ADateOfLength6", "form A\nblank 1 1 6 \"n\" D Y N E\n", 2, "length 8"},
+        BadCase{"AnUnknownType", "form A\nblank 1 1 6 \"n\" Q Y N E\n", 2, "type"},
+        BadCase{"ADuplicateWithoutItsSource", "form A\nblank 1 1 6 \"n\" L Y N D\n", 2, "source blank"},
+        BadCase{"ADuplicateOfNoBlank", "form A\nblank 1 1 6 \"n\" L Y N D 9,9\n", 2, "not another blank"},
+        BadCase{"APullThroughABlankThatIsNoLink", "form A\nblank 1 1 6 \"n\" L Y N P 1,20 3,3\nblank 1 20 5 \"m\" L Y N E\n", 2, "not a link"},
+        BadCase{"OverlappingBlanks", "form A\nblank 1 1 10 \"n\" L Y N E\nblank 1 10 5 \"m\" L Y N E\n", 3, "overlaps"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseFormText, TooManyKeysAndTooLargeAForm) {
   std::string keys = "form A\n";
@@ -114,17 +120,9 @@ TEST(ParseFormText, TooManyKeysAndTooLargeAForm) {
   EXPECT_NE(errors[0].what.find("4012 bytes"), std::string::npos);
 }
 
-std::string read_demo(const std::string& name) {
-  const char* src = std::getenv("QV_SOURCE_DIR");
-  std::ifstream in(std::string(src ? src : ".") + "/demo/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(WriteFormText, DemoFormsAreWrittenBackAsTheyAre) {
   for (const char* name : {"INVOICE.form", "CHECK.form", "LABEL.form"}) {
-    std::string text = read_demo(name);
+    std::string text = harness::read_demo_file(name);
     ASSERT_FALSE(text.empty()) << name;
     EXPECT_EQ(write_form_text(parse_ok(text)), text) << name;
   }

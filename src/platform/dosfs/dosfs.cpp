@@ -1,10 +1,13 @@
 #include "platform/dosfs/dosfs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -68,6 +71,22 @@ bool has_drive_prefix(std::string_view name) {
   return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
 }
 
+// Opening without blocking lets the type be checked before anything waits on
+// it: a FIFO without a writer would block the open (and every read) for good.
+std::FILE* open_regular_for_reading(const std::string& path, const char* mode) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    errno = ENOENT;
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, mode);
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
 }  // namespace
 
 DosFs::DosFs(std::string working_dir) : working_dir_(normalise_dir(std::move(working_dir))) {}
@@ -98,6 +117,7 @@ std::optional<std::string> DosFs::host_path(std::string_view dos_name) const {
 std::FILE* DosFs::open(std::string_view dos_name, const char* mode) const {
   const auto p = host_path(dos_name);
   if (!p) return nullptr;
+  if (mode[0] == 'r' && std::strchr(mode, '+') == nullptr) return open_regular_for_reading(*p, mode);
   return std::fopen(p->c_str(), mode);
 }
 

@@ -32,6 +32,8 @@ class DosFs {
   std::optional<std::string> host_path(std::string_view dos_name) const;
 
   // C library file functions by DOS name; nullptr / false on failure.
+  // Opening for reading only ("r", "rb") takes only a regular file: a FIFO,
+  // a device or a directory is as missing, so nothing blocks on it.
   std::FILE* open(std::string_view dos_name, const char* mode) const;
   bool exists(std::string_view dos_name) const;
   bool remove(std::string_view dos_name) const;

@@ -1,12 +1,15 @@
 #include "platform/dosfs/dosfs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <string>
 
@@ -94,6 +97,29 @@ TEST_F(DosFsTest, FileOperationsUseTheMappedNames) {
   EXPECT_FALSE(fs::exists(root_ + "/work/Forms/Moved.FE"));
   EXPECT_FALSE(dos.remove("forms\\moved.fe"));
   EXPECT_FALSE(dos.rename("NOPE.FE", "OTHER.FE"));
+}
+
+// Reading opens only regular files: a FIFO without a writer would block the
+// program for good, a directory or a device is no file of the program's.
+TEST_F(DosFsTest, ReadingTakesOnlyRegularFiles) {
+  ASSERT_EQ(::mkfifo((root_ + "/work/DEFAULT.PTR").c_str(), 0600), 0);
+  DosFs dos(root_ + "/work");
+  auto opened = std::async(std::launch::async, [&] { return dos.open("DEFAULT.PTR", "rb"); });
+  if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << "opening a FIFO for reading blocks";
+    // A writer lets the blocked open go on, so the test ends.
+    const int writer = ::open((root_ + "/work/DEFAULT.PTR").c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  std::FILE* fifo = opened.get();
+  EXPECT_EQ(fifo, nullptr);
+  if (fifo) std::fclose(fifo);
+  EXPECT_EQ(dos.open("forms", "r"), nullptr);         // a directory
+  EXPECT_EQ(dos.open("/dev/null", "rb"), nullptr);    // a device
+  std::FILE* f = dos.open("FORM.FEX", "r");           // a regular file reads as before
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fgetc(f), 'x');
+  std::fclose(f);
 }
 
 TEST_F(DosFsTest, WorkingDirectoryIsItsOwn) {

@@ -3,6 +3,7 @@
 // BlankRecord sorted by row and column and ended by a slot of length -1.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "records/blank_record.h"
 
@@ -20,6 +21,32 @@ struct BlankTable {
   const records::BlankRecord& operator[](int i) const { return slots[static_cast<std::size_t>(i)]; }
 };
 
+// The blanks in use are the slots before the end marker (every slot when no
+// slot holds it). Walk them by record or, where the position matters, by
+// position:
+//   for (auto& blank : used_blanks(table)) ...
+//   for (int i : used_blank_positions(table)) ... table[i] ...
+int used_blank_count(const BlankTable& table);
+std::span<records::BlankRecord> used_blanks(BlankTable& table);
+std::span<const records::BlankRecord> used_blanks(const BlankTable& table);
+
+// The positions 0 to end - 1, for a range-for.
+struct PositionRange {
+  struct Iterator {
+    int position;
+    int operator*() const { return position; }
+    Iterator& operator++() {
+      ++position;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+  };
+  int end_position;
+  Iterator begin() const { return {0}; }
+  Iterator end() const { return {end_position}; }
+};
+inline PositionRange used_blank_positions(const BlankTable& table) { return {used_blank_count(table)}; }
+
 // Every field of every slot but the reference area and screen_mark set to 0;
 // slot 0 becomes the end marker and blank_count 0.
 void clear_table(BlankTable& table);
@@ -27,6 +54,9 @@ void clear_table(BlankTable& table);
 int find_by_id(const BlankTable& table, const records::BlankId& id);
 // Marks slot `blank_count` as the end of the table (length -1).
 void set_end_marker(BlankTable& table);
+// Puts `blanks` (the first kMaxBlanks of them at most) into the first slots,
+// in their order, with the end marker after them.
+void load_blanks(BlankTable& table, std::span<const records::BlankRecord> blanks);
 
 // A new blank at (row, column) with the defaults of a fresh definition: empty
 // name, type "L", printed, not a key, keyboard origin, reference area zero.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "quorvel/designer/blank_table.h"
 
 namespace qv {
@@ -66,6 +68,39 @@ TEST(BlankTable, FindByIdStopsAtTheEndMarker) {
   EXPECT_EQ(find_by_id(t, records::make_blank_id(2, 2)), -1);
   init_new_blank(t[4], 9, 9);  // beyond the end marker
   EXPECT_EQ(find_by_id(t, records::make_blank_id(9, 9)), -1);
+}
+
+TEST(BlankTable, BlanksInUseEndAtTheEndMarkerOrAfterTheLastSlot) {
+  BlankTable t = table_of("NNN");
+  init_new_blank(t[4], 9, 9);  // beyond the end marker
+  EXPECT_EQ(used_blank_count(t), 3);
+  EXPECT_EQ(used_blanks(t).size(), 3u);
+  EXPECT_EQ(used_blanks(t).data(), &t[0]);
+  std::vector<int> positions;
+  for (int i : used_blank_positions(t)) positions.push_back(i);
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
+
+  EXPECT_EQ(used_blank_count(table_of("")), 0);
+
+  for (auto& slot : t.slots) slot.set_length(1);  // no slot ends the table
+  EXPECT_EQ(used_blank_count(t), kBlankSlots);
+}
+
+TEST(BlankTable, LoadingBlanksKeepsTheirOrderAndEndsTheTableAfterThem) {
+  BlankTable t = table_of("NNNN");
+  std::vector<BlankRecord> blanks(2);
+  init_new_blank(blanks[0], 7, 1);
+  init_new_blank(blanks[1], 3, 1);
+  load_blanks(t, blanks);
+  EXPECT_EQ(t.blank_count, 2);
+  ASSERT_EQ(used_blank_count(t), 2);
+  EXPECT_EQ(t[0].row(), 7);
+  EXPECT_EQ(t[1].row(), 3);
+
+  blanks.resize(kBlankSlots);  // more than a layout holds: only the first 599 go in
+  load_blanks(t, blanks);
+  EXPECT_EQ(t.blank_count, kMaxBlanks);
+  EXPECT_EQ(t[kMaxBlanks].length(), -1);
 }
 
 TEST(BlankTable, KeyNumbersAndOrdinalsCountKeyBlanksInTableOrder) {

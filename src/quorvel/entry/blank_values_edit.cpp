@@ -65,8 +65,10 @@ uint16_t visit_blank(Quorvel& q, int blank, int row, int col, uint8_t attr, int 
   char* value = q.copy.value(b.data_offset());
   const std::size_t length = static_cast<std::size_t>(b.length());
 
+  // A blank of length 0 (a damaged or foreign layout) holds no value that
+  // could change: nothing is kept aside, compared or refreshed for it.
   std::vector<char> old_value;
-  bool keep_old = q.entry.auto_transfer;
+  bool keep_old = q.entry.auto_transfer && length > 0;
   if (keep_old) {
     try {
       old_value.assign(value, value + length);

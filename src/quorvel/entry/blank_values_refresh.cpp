@@ -11,17 +11,12 @@ namespace qv {
 
 namespace {
 
-template <typename Fn>
-void for_each_blank(Quorvel& q, Fn fn) {
-  for (int i = 0; i < kBlankSlots && q.blanks[i].length() != -1; ++i) fn(i, q.blanks[i]);
-}
-
 void recompute_calculations(Quorvel& q) {
-  for_each_blank(q, [&](int i, const records::BlankRecord& b) {
-    if (b.origin() != 'C') return;
+  for (int i : used_blank_positions(q.blanks)) {
+    if (q.blanks[i].origin() != 'C') continue;
     run_calculation(q, i);
     redraw_blank(q, i);
-  });
+  }
 }
 
 }  // namespace
@@ -46,15 +41,16 @@ void refresh_dependents(Quorvel& q, int blank, bool number_accepted) {
   const bool is_link = changed.origin() == 'L';
   if (is_link) {
     resolve_link(q, blank);
-    for_each_blank(q, [&](int i, const records::BlankRecord& b) {
+    for (int i : used_blank_positions(q.blanks)) {
+      const records::BlankRecord& b = q.blanks[i];
       if (b.origin() == 'P' && b.source_ref() == changed.blank_id()) redraw_blank(q, i);
-    });
+    }
     redraw_blank(q, blank);
   }
 
-  for_each_blank(q, [&](int i, const records::BlankRecord& b) {
-    if (b.origin() == 'D' && copy_duplicate(q, i)) redraw_blank(q, i);
-  });
+  for (int i : used_blank_positions(q.blanks)) {
+    if (q.blanks[i].origin() == 'D' && copy_duplicate(q, i)) redraw_blank(q, i);
+  }
 
   const bool recompute_again = is_link || number_accepted;
   if (q.entry.custom_screen_active) {

@@ -1,38 +1,25 @@
 // Showing values, the number check and duplicate blanks on a small table.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "quorvel/entry/entry.h"
+#include "quorvel/entry/entry_test_fixtures.h"
 #include "tests/harness/harness.h"
 
 namespace {
 
-// Adds a blank of `type` and `length` after the blanks already in the table,
-// its value placed after theirs.
+using qv::entry_test::set_value;
+using qv::entry_test::value_of;
+
+// Adds a blank of `type` and `length` on the row after the blanks already in
+// the table, its value placed after theirs.
 int add_blank(qv::Quorvel& q, char type, int length, const char* name = "Field") {
-  qv::BlankTable& t = q.blanks;
-  const int i = t.blank_count;
-  const int offset = i == 0 ? 12 : t[i - 1].data_offset() + t[i - 1].length() + 1;
-  t[i].set_row(static_cast<uint16_t>(i + 1));
-  t[i].set_column(1);
-  t[i].recompute_blank_id();
-  t[i].set_type(static_cast<uint8_t>(type));
-  t[i].set_length(static_cast<int16_t>(length));
-  t[i].set_data_offset(static_cast<uint16_t>(offset));
-  t[i].set_origin('E');
-  t[i].set_name(name);
-  t.blank_count = static_cast<int16_t>(i + 1);
-  qv::set_end_marker(t);
+  const auto row = static_cast<uint16_t>(q.blanks.blank_count + 1);
+  const int i = qv::entry_test::append_blank(q, row, 1, length, type);
+  q.blanks[i].set_name(name);
   return i;
 }
-
-void set_value(qv::Quorvel& q, int blank, const std::string& v) {
-  std::memcpy(q.copy.value(q.blanks[blank].data_offset()), v.c_str(), v.size() + 1);
-}
-
-std::string value_of(qv::Quorvel& q, int blank) { return q.copy.value(q.blanks[blank].data_offset()); }
 
 TEST(ShowBlankValue, ValuesAreJustifiedByTypeAndCutToTheField) {
   const struct {

@@ -17,17 +17,6 @@ constexpr int kEraseDataColumn = 77;
 
 std::span<uint8_t> copy_span(Quorvel& q) { return {q.copy.bytes.data(), q.copy.bytes.size()}; }
 
-// A layout whose values were never given places (every data_offset 0) gets
-// them as creating the copies database gave them, so that a form supplied
-// without places does not put every value at the same bytes.
-void place_unplaced_values(Quorvel& q) {
-  bool any_placed = false;
-  for (int i = 0; i < kBlankSlots && q.blanks[i].length() != -1; ++i) {
-    if (q.blanks[i].data_offset() != 0) any_placed = true;
-  }
-  if (!any_placed) assign_data_offsets(q.blanks);
-}
-
 // Stat of the open copies database: 0 when its records are copy records, else
 // the status to show (the record manager's, or 22 / 2 for a record longer /
 // shorter than a copy).
@@ -89,7 +78,7 @@ void open_copies(Quorvel& q) {
     if (st == platform::recman_status::kFileNotFound) {
       st = create_and_open(q);
     } else if (st == 0) {
-      place_unplaced_values(q);
+      place_unplaced_values(q.blanks);
     }
     if (st == 0) st = check_record_length(q);
     if (st != 0) {

@@ -16,14 +16,6 @@ namespace {
 constexpr int kMaxColumn = 999;
 constexpr int kDateTimeLength = 8;
 
-// Number of blanks before the end marker, or -1 when no slot ends the table.
-int blanks_before_end_marker(const BlankTable& table) {
-  for (int i = 0; i < kBlankSlots; ++i) {
-    if (table[i].length() == -1) return i;
-  }
-  return -1;
-}
-
 void put_u16(std::vector<uint8_t>& spec, std::size_t off, int value) {
   spec[off] = static_cast<uint8_t>(value & 0xFF);
   spec[off + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
@@ -40,8 +32,7 @@ constexpr char kSequenceName[] = "UPPER   ";
 int assign_data_offsets(BlankTable& table) {
   int record_length = kFirstValueOffset;
   int keys = 0;
-  for (int i = 0; i < kBlankSlots && table[i].length() != -1; ++i) {
-    records::BlankRecord& b = table[i];
+  for (records::BlankRecord& b : used_blanks(table)) {
     b.set_data_offset(static_cast<uint16_t>(record_length));
     if (b.key_flag() == 'Y') {
       if (keys < kMaxCopyKeys) {
@@ -58,9 +49,18 @@ int assign_data_offsets(BlankTable& table) {
   return record_length;
 }
 
+void place_unplaced_values(BlankTable& table) {
+  const auto blanks = used_blanks(table);
+  if (std::any_of(blanks.begin(), blanks.end(),
+                  [](const records::BlankRecord& b) { return b.data_offset() != 0; })) {
+    return;
+  }
+  assign_data_offsets(table);
+}
+
 bool check_layout_values(const BlankTable& table) {
-  const int count = blanks_before_end_marker(table);
-  if (count < 0) return false;
+  const int count = used_blank_count(table);
+  if (count == kBlankSlots) return false;  // no slot ends the table
   // A loaded blank of length -1 would end every walk of the table early and
   // hide the blanks after it: only the slot after the last blank may hold it.
   if (table.blank_count > count) return false;
@@ -86,7 +86,7 @@ bool check_layout_values(const BlankTable& table) {
 
 std::vector<uint8_t> copies_specification(const BlankTable& table) {
   std::vector<int> key_blanks;
-  for (int i = 0; i < kBlankSlots && table[i].length() != -1; ++i) {
+  for (int i : used_blank_positions(table)) {
     if (table[i].key_flag() == 'Y' && table[i].key_number() > 0) key_blanks.push_back(i);
   }
   const std::size_t key_count = 1 + key_blanks.size();

@@ -91,12 +91,12 @@ TEST(CopiesSpecification, HeadKeysAndUpperSequence) {
 }
 
 struct LayoutCase {
-  const char* what;
+  const char* name;
   bool acceptable;
   void (*damage)(BlankTable&);
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckLayoutValues : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -104,31 +104,30 @@ TEST_P(CheckLayoutValues, Judges) {
   BlankTable t = table_of({{1, 1, 10}, {1, 20, 8, 'D'}, {2, 1, 8, 'T'}});
   assign_data_offsets(t);
   GetParam().damage(t);
-  EXPECT_EQ(check_layout_values(t), GetParam().acceptable) << GetParam().what;
+  EXPECT_EQ(check_layout_values(t), GetParam().acceptable) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckLayoutValues,
     ::testing::Values(
-        LayoutCase{"as assigned", true, [](BlankTable&) {}},
-        LayoutCase{"gaps between values are harmless", true, [](BlankTable& t) { t[2].set_data_offset(100); }},
-        LayoutCase{"value ending exactly at the record end", true,
+        LayoutCase{"AsAssigned", true, [](BlankTable&) {}},
+        LayoutCase{"GapsBetweenValuesAreHarmless", true, [](BlankTable& t) { t[2].set_data_offset(100); }},
+        LayoutCase{"ValueEndingExactlyAtTheRecordEnd", true,
                    [](BlankTable& t) { t[2].set_data_offset(3898 - 9); }},
-        LayoutCase{"value reaching past the record", false, [](BlankTable& t) { t[2].set_data_offset(3898 - 8); }},
-        LayoutCase{"negative length", false, [](BlankTable& t) { t[0].set_length(-2); }},
-        LayoutCase{"a loaded blank of length -1", false, [](BlankTable& t) { t[1].set_length(-1); }},
-        LayoutCase{"column beyond 999", false, [](BlankTable& t) { t[0].set_column(1000); }},
-        LayoutCase{"blank reaching beyond column 999", false,
-                   [](BlankTable& t) {
-                     t[0].set_column(991);
-                   }},
-        LayoutCase{"blank ending at column 999", true, [](BlankTable& t) { t[0].set_column(990); }},
-        LayoutCase{"date of length 6", false, [](BlankTable& t) { t[1].set_length(6); }},
-        LayoutCase{"time of length 9", false, [](BlankTable& t) { t[2].set_length(9); }},
-        LayoutCase{"overlapping values", false, [](BlankTable& t) { t[1].set_data_offset(21); }},
-        LayoutCase{"same value place twice", false, [](BlankTable& t) { t[2].set_data_offset(12); }},
-        LayoutCase{"value inside the stamp", false, [](BlankTable& t) { t[0].set_data_offset(11); }},
-        LayoutCase{"value never placed", false, [](BlankTable& t) { t[0].set_data_offset(0); }}));
+        LayoutCase{"ValueReachingPastTheRecord", false,
+                   [](BlankTable& t) { t[2].set_data_offset(3898 - 8); }},
+        LayoutCase{"NegativeLength", false, [](BlankTable& t) { t[0].set_length(-2); }},
+        LayoutCase{"ALoadedBlankOfLengthMinusOne", false, [](BlankTable& t) { t[1].set_length(-1); }},
+        LayoutCase{"ColumnBeyond999", false, [](BlankTable& t) { t[0].set_column(1000); }},
+        LayoutCase{"BlankReachingBeyondColumn999", false, [](BlankTable& t) { t[0].set_column(991); }},
+        LayoutCase{"BlankEndingAtColumn999", true, [](BlankTable& t) { t[0].set_column(990); }},
+        LayoutCase{"DateOfLength6", false, [](BlankTable& t) { t[1].set_length(6); }},
+        LayoutCase{"TimeOfLength9", false, [](BlankTable& t) { t[2].set_length(9); }},
+        LayoutCase{"OverlappingValues", false, [](BlankTable& t) { t[1].set_data_offset(21); }},
+        LayoutCase{"SameValuePlaceTwice", false, [](BlankTable& t) { t[2].set_data_offset(12); }},
+        LayoutCase{"ValueInsideTheStamp", false, [](BlankTable& t) { t[0].set_data_offset(11); }},
+        LayoutCase{"ValueNeverPlaced", false, [](BlankTable& t) { t[0].set_data_offset(0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckLayoutValues, EmptyTableIsAcceptable) {
   BlankTable t = table_of({});

@@ -41,6 +41,15 @@ bool apply_copy_limit(Quorvel& q) {
   return st == 0;
 }
 
+// Save stays on the copy menu, so the new copy that replaces one the file did
+// not keep is drawn here, as opening the copies draws it: the screen must not
+// go on showing values that were not saved.
+void show_new_copy(Quorvel& q) {
+  new_copy_from_defaults(q);
+  q.entry.display_only = true;
+  run_entry(q);
+}
+
 }  // namespace
 
 void save_copy(Quorvel& q) {
@@ -60,7 +69,7 @@ void save_copy(Quorvel& q) {
       return;
     }
     if (apply_copy_limit(q)) {
-      new_copy_from_defaults(q);
+      show_new_copy(q);
       return;
     }
   }
@@ -70,7 +79,7 @@ void save_copy(Quorvel& q) {
   q.shell.copy_state = 2;
   int16_t st = db_get_position(q, path);
   if (st == 0) st = db_get_direct(q, path);
-  if (st != 0) new_copy_from_defaults(q);
+  if (st != 0) show_new_copy(q);
 }
 
 void add_copy(Quorvel& q) {

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "quorvel/entry/entry.h"
+#include "quorvel/entry/entry_test_fixtures.h"
 #include "tests/harness/harness.h"
 
 namespace {
 
-constexpr int kRow = 5, kCol = 10, kOffset = 12;
+constexpr int kRow = 5, kCol = 10, kOffset = qv::kFirstValueOffset;
 
 // One D or T blank of length 8 at offset 12 of the copy buffer, edited at
 // row 5, column 10 of a fresh session.
@@ -19,13 +20,7 @@ class DateTimeEntry : public ::testing::Test {
   void SetUp() override { fresh('D'); }
   void fresh(char blank_type) {
     session = std::make_unique<harness::Session>();
-    qv::BlankTable& t = q().blanks;
-    t[0].set_length(8);
-    t[0].set_data_offset(kOffset);
-    t[0].set_origin('E');
-    t[0].set_type(static_cast<uint8_t>(blank_type));
-    t.blank_count = 1;
-    qv::set_end_marker(t);
+    qv::entry_test::append_blank(q(), 1, 1, 8, blank_type);
   }
   harness::Session& s() { return *session; }
   qv::Quorvel& q() { return session->program(); }

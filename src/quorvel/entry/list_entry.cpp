@@ -126,11 +126,7 @@ bool apply_key(Quorvel& q, uint16_t k, int count) {
 
 }  // namespace
 
-int table_blank_count(const Quorvel& q) {
-  int n = 0;
-  while (n < kMaxBlanks && q.blanks[n].length() != -1) ++n;
-  return n;
-}
+int table_blank_count(const Quorvel& q) { return std::min(used_blank_count(q.blanks), kMaxBlanks); }
 
 int list_row_of(const Quorvel& q, int blank) {
   const int first = q.entry.list_first;

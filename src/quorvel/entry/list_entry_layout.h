@@ -21,7 +21,8 @@ inline int list_field_width(const records::BlankRecord& b) {
   return std::max(0, std::min(72 - list_name_length(b), static_cast<int>(b.length())));
 }
 
-// The number of blanks before the end marker.
+// The number of blanks before the end marker; the list never reaches past the
+// kMaxBlanks a layout holds, even in a table whose end marker is missing.
 int table_blank_count(const Quorvel& q);
 // The row of `blank` on the list page now shown, or -1 when it is not on it.
 int list_row_of(const Quorvel& q, int blank);

@@ -15,10 +15,10 @@ constexpr int16_t kResumeEntry = 101;
 // without drawing, so the copy is consistent before it is shown.
 void bring_values_up_to_date(Quorvel& q) {
   if (!q.entry.auto_transfer) return;
-  for (int i = 0; i < kBlankSlots && q.blanks[i].length() != -1; ++i) {
+  for (int i : used_blank_positions(q.blanks)) {
     if (q.blanks[i].origin() == 'D') copy_duplicate(q, i);
   }
-  for (int i = 0; i < kBlankSlots && q.blanks[i].length() != -1; ++i) {
+  for (int i : used_blank_positions(q.blanks)) {
     if (q.blanks[i].origin() == 'C') run_calculation(q, i);
   }
 }

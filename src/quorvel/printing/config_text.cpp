@@ -10,6 +10,7 @@ constexpr int kFirstFlagLine = 11;
 constexpr int kTopMarginLine = 12, kLeftMarginLine = 13, kPortLine = 14;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_printable_ascii(char c) { return c >= ' ' && c <= '~'; }
 
 // A decimal number as the C library reads one: leading blanks, an optional
 // sign, digits up to the first other character; no digits read as 0. Large
@@ -79,8 +80,10 @@ std::optional<PrinterConfig> parse_printer_config(std::string_view text) {
     if (number < kSequenceCount) {
       if (!parse_sequence(line, c.sequences[static_cast<std::size_t>(number)])) return std::nullopt;
     } else if (number == kFirstFlagLine) {
-      // An empty line would write back as a line of its own; it means "no".
-      c.cr_flag = line.empty() ? 'N' : line[0];
+      // Only a printable flag writes back as itself: an empty line, or one
+      // beginning with a CR or another control byte, would save as a
+      // different line. Any of them means "no".
+      c.cr_flag = !line.empty() && is_printable_ascii(line[0]) ? line[0] : 'N';
     } else if (number == kTopMarginLine) {
       if (!parse_int16(line, c.top_margin)) return std::nullopt;
     } else if (number == kLeftMarginLine) {

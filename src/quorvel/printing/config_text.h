@@ -20,7 +20,7 @@ constexpr std::size_t kConfigLineLength = 79;
 std::vector<std::string> config_lines(std::string_view text);
 
 // The configuration a file describes, starting from the empty one (missing
-// lines read as empty). Nothing when a value does not fit: a sequence byte
+// lines read as empty; a flag that is not printable ASCII reads as "N"). Nothing when a value does not fit: a sequence byte
 // below 0, above 255 or equal to the terminator 254, a number outside 16 bits.
 std::optional<PrinterConfig> parse_printer_config(std::string_view text);
 

@@ -130,5 +130,40 @@ TEST(ConfigText, ASingleZeroByteReadsBackAsNoSequence) {
   EXPECT_TRUE(back->sequence_empty(3));
 }
 
+// The carriage-return flag line as read, and as it reads back after saving.
+struct FlagCase {
+  const char* name;
+  std::string line;
+  char flag;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+class FlagLine : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(FlagLine, ReadsAsAPrintableFlagThatSurvivesSaving) {
+  const FlagCase& c = GetParam();
+  auto read = parse_printer_config("\n\n\n\n\n\n\n\n\n\n\n" + c.line + "\n3\n4\n2\n");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->cr_flag, c.flag);
+  EXPECT_EQ(read->top_margin, 3);  // no line shifted
+  auto back = parse_printer_config(format_printer_config(*read));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->cr_flag, read->cr_flag);
+  EXPECT_EQ(back->top_margin, 3);
+  EXPECT_EQ(back->port, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigText, FlagLine,
+                         ::testing::Values(FlagCase{"Yes", "Y", 'Y'}, FlagCase{"No", "N", 'N'},
+                                           FlagCase{"FirstCharacterOnly", "Yes please", 'Y'},
+                                           FlagCase{"Empty", "", 'N'}, FlagCase{"Blank", " Y", ' '},
+                                           FlagCase{"CarriageReturnFirst", "\rY", 'N'},
+                                           FlagCase{"CarriageReturnAlone", "\r\r", 'N'},
+                                           FlagCase{"Tab", "\tY", 'N'}, FlagCase{"Escape", "\x1b", 'N'},
+                                           FlagCase{"Delete", "\x7f", 'N'}, FlagCase{"NulByte", std::string(1, '\0'), 'N'},
+                                           FlagCase{"NotAscii", "\xc3\x9c", 'N'}),
+                         [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace qv

@@ -76,12 +76,17 @@ void print_value(Printhead& head, const Quorvel& q, const records::BlankRecord& 
   if (type != 'R' && type != 'N' && type != 'C') head.blanks(space);
 }
 
+// A continuous form ends where the next one begins. The top margin moved the
+// paper before line 1 without being counted in the current line, so the
+// margin counts here: every copy then takes exactly (form length - 1) lines
+// and the next one starts at the same place of its own form.
 void end_of_form(Printhead& head, const Quorvel& q) {
   const records::FormIndexRecord& form = q.index.record;
   if (form.feed_type() == 'C') {
     int last = form.form_length();
     if (last == 0) last = form.line_spacing() == 'C' ? kCompressedFormLines : kNormalFormLines;
-    while (head.line < last) {
+    const int top_margin = q.printer.top_margin;
+    while (head.line + top_margin < last) {
       head.new_line();
       ++head.line;
     }
@@ -114,9 +119,8 @@ int print_copy(Quorvel& q, int mode) {
   }
 
   bool first = true;
-  for (int i = 0; i < kBlankSlots && q.blanks[i].length() != -1; ++i) {
+  for (const records::BlankRecord& blank : used_blanks(q.blanks)) {
     if (q.machine.dos_key_waiting() && read_key(q) == key::kEsc) return 27;
-    const records::BlankRecord& blank = q.blanks[i];
     if (blank.row() == kUnplacedRow || blank.print_flag() == 'N') continue;
     const int row = blank.row();
     for (int n = row - head.line; n > 0; --n) head.new_line();

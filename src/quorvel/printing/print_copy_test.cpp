@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "quorvel/entry/entry_test_fixtures.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/printing/test_sequences.h"
 #include "tests/harness/harness.h"
@@ -16,7 +18,6 @@ using printing_test::set_sequence;
 struct PrintCopyTest : ::testing::Test {
   harness::Session s;
   Quorvel& q = s.program();
-  int next_offset = 12;
 
   void SetUp() override {
     printing_test::set_letter_sequences(q.printer);
@@ -28,16 +29,8 @@ struct PrintCopyTest : ::testing::Test {
   }
   void add_blank(uint16_t row, uint16_t column, int16_t length, char type, std::string_view value = "",
                  char print = 'Y') {
-    records::BlankRecord& b = q.blanks[q.blanks.blank_count];
-    init_new_blank(b, row, column);
-    b.set_length(length);
-    b.set_type(static_cast<uint8_t>(type));
-    b.set_print_flag(static_cast<uint8_t>(print));
-    b.set_data_offset(static_cast<uint16_t>(next_offset));
-    std::memcpy(q.copy.value(static_cast<uint16_t>(next_offset)), value.data(), value.size());
-    next_offset += length + 1;
-    ++q.blanks.blank_count;
-    set_end_marker(q.blanks);
+    const int i = entry_test::append_blank(q, row, column, length, type, value);
+    q.blanks[i].set_print_flag(static_cast<uint8_t>(print));
   }
   // Prints the copy; the bytes after the switch-on and spacing sequences.
   std::string print(int mode = 1, int expected_result = 0) {
@@ -83,7 +76,6 @@ TEST_F(PrintCopyTest, ValuesAreJustifiedByType) {
   for (const Case& c : cases) {
     SetUp();
     s.printer_output(0).clear();
-    next_offset = 12;
     q.copy.clear();
     add_blank(1, 1, c.length, c.type, c.value);
     EXPECT_EQ(print(), std::string(c.printed) + "\r\n\f") << c.type << " " << c.value;
@@ -125,6 +117,64 @@ TEST_F(PrintCopyTest, TheEndOfAContinuousFormIsReachedByLineFeeds) {
     std::string expected = c.spacing == 'C' ? "RIC" "P" "C" "P" "a" : "RI6P6Pa";
     for (int i = 0; i < c.feeds; ++i) expected += "\r\n";
     EXPECT_EQ(s.printer_output(0), expected) << c.spacing << " " << c.form_length;
+  }
+}
+
+// Where each copy of a continuous form lands on the paper, read from the
+// bytes: a line feed moves the paper up one line, the reverse line feed "^"
+// down one; every copy begins with the reset "R" of the printer switch.
+struct CopyOnPaper {
+  int top = 0;            // paper line at the copy's start
+  int first_value = -1;   // paper line of its first value character
+  int line_feeds = 0;
+  int reverse_feeds = 0;
+};
+
+std::vector<CopyOnPaper> copies_on_paper(const std::string& bytes) {
+  std::vector<CopyOnPaper> copies;
+  int line = 0;
+  for (char b : bytes) {
+    if (b == 'R') copies.push_back({line});
+    if (copies.empty()) continue;
+    CopyOnPaper& c = copies.back();
+    if (b == '\n') {
+      ++line;
+      ++c.line_feeds;
+    } else if (b == '^') {
+      --line;
+      ++c.reverse_feeds;
+    } else if (b == 'v' && c.first_value < 0) {
+      c.first_value = line;
+    }
+  }
+  return copies;
+}
+
+TEST_F(PrintCopyTest, EveryCopyOfAContinuousFormTakesTheFormLengthWhateverTheTopMargin) {
+  constexpr int kFormLength = 22;  // 21 lines a form, the next one begins on line 22
+  constexpr int kFirstRow = 3;
+  for (int margin : {-2, 0, 3}) {
+    SCOPED_TRACE("top margin " + std::to_string(margin));
+    SetUp();
+    s.printer_output(0).clear();
+    q.blanks.blank_count = 0;
+    q.index.record.set_feed_type('C');
+    q.index.record.set_form_length(kFormLength);
+    q.printer.top_margin = static_cast<int16_t>(margin);
+    add_blank(kFirstRow, 5, 1, 'L', "v");
+    add_blank(10, 1, 2, 'L', "ww");
+    for (int copy = 0; copy < 3; ++copy) ASSERT_TRUE(s.call([&] { print_copy(q, 1); }));
+
+    const std::vector<CopyOnPaper> copies = copies_on_paper(s.printer_output(0));
+    ASSERT_EQ(copies.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("copy " + std::to_string(k + 1));
+      const CopyOnPaper& c = copies[static_cast<std::size_t>(k)];
+      EXPECT_EQ(c.top, k * (kFormLength - 1));
+      EXPECT_EQ(c.first_value, c.top + kFirstRow - 1 + margin);
+      EXPECT_EQ(c.line_feeds - c.reverse_feeds, kFormLength - 1);
+      EXPECT_EQ(c.reverse_feeds, margin < 0 ? -margin : 0);
+    }
   }
 }
 

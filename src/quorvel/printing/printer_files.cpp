@@ -15,7 +15,7 @@ std::optional<std::string> read_text_file(Quorvel& q, std::string_view name, std
   char buf[4096];
   std::size_t n;
   while (text.size() < limit && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  const bool failed = std::ferror(f) != 0;  // a directory, an unreadable device
+  const bool failed = std::ferror(f) != 0;  // an I/O error midway
   std::fclose(f);
   if (failed) return std::nullopt;
   if (text.size() > limit) text.resize(limit);

@@ -2,17 +2,33 @@
 
 #include <cctype>
 
+#include "platform/codepage/ascii_case.h"
+
 namespace qv {
 
 namespace {
 
-bool begins_with_mono(const std::string& word) {
-  if (word.size() < 4) return false;
-  static const char kMono[] = "mono";
-  for (int i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(word[static_cast<std::size_t>(i)])) != kMono[i]) return false;
+bool begins_with_mono(const std::string& word) { return platform::starts_with_ignoring_ascii_case(word, "mono"); }
+
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// "A:" alone: the current directory of a drive.
+bool is_drive(const std::string& dir) { return dir.size() == 2 && is_letter(dir[0]) && dir[1] == ':'; }
+
+// Why a directory argument names no directory, or "" when it names one.
+// File names are the directory followed by the file's own name, so a ":"
+// anywhere but after a leading drive letter would end up inside a file name
+// ("forms:FORM.FEX"); one character is a drive letter or a separator.
+std::string directory_refused(const std::string& dir) {
+  if (dir.size() == 1 && !is_letter(dir[0]) && dir != "." && dir != "/" && dir != "\\") {
+    return "\"" + dir + "\" names no directory (one character is a drive letter, \".\", \"/\" or \"\\\")";
   }
-  return true;
+  for (std::size_t i = 0; i < dir.size(); ++i) {
+    if (dir[i] == ':' && !(i == 1 && is_letter(dir[0]))) {
+      return "\"" + dir + "\" names no directory (\":\" may only follow a drive letter at the start)";
+    }
+  }
+  return "";
 }
 
 void apply_option(ProgramOptions& out, const std::string& word) {
@@ -67,22 +83,28 @@ std::vector<std::string> split_option_words(const char* text) {
 
 }  // namespace
 
-std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args) {
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string* error) {
   CommandLine cl;
   if (args.empty()) return cl;
   const std::size_t tested = args.size() >= 2 ? 1 : 0;
   cl.mono = begins_with_mono(args[tested]);
   if (cl.mono && args.size() == 1) return cl;
   const std::string& dir = args[0];
-  if (dir.size() > kMaxDirectoryArgument) return std::nullopt;
+  if (dir.size() > kMaxDirectoryArgument) {
+    if (error) *error = "the directory argument is longer than " + std::to_string(kMaxDirectoryArgument) + " characters";
+    return std::nullopt;
+  }
   // An empty word names no directory (it must not become the root "\").
   if (dir.empty()) return cl;
+  if (std::string reason = directory_refused(dir); !reason.empty()) {
+    if (error) *error = reason;
+    return std::nullopt;
+  }
   cl.data_dir = dir;
-  if (dir.size() == 1) {
+  if (dir.size() == 1 && is_letter(dir[0])) {
     cl.data_dir += ':';
-  } else {
-    char last = dir.back();
-    if (last != ':' && last != '\\' && last != '/') cl.data_dir += '\\';
+  } else if (!is_drive(dir) && dir.back() != '\\' && dir.back() != '/') {
+    cl.data_dir += '\\';
   }
   return cl;
 }
@@ -112,7 +134,8 @@ std::string usage_text() {
   return "Usage: quorvel [directory] [mono] [options]\n"
          "\n"
          "  directory        the data directory: the form catalog FORM.FEX and every form's\n"
-         "                   files (default: the current directory)\n"
+         "                   files (default: the current directory); a letter alone, or with\n"
+         "                   \":\", names a DOS drive (see --drive)\n"
          "  mono             draw with the monochrome attributes\n"
          "\n"
          "Options (also taken from the environment variable QUORVEL_OPTIONS; the command\n"

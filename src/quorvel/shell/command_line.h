@@ -18,9 +18,9 @@ struct CommandLine {
   bool mono = false;
 };
 
-// Data directory and monochrome switch, or nothing when the directory
-// argument is longer than kMaxDirectoryArgument.
-std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args);
+// Data directory and monochrome switch, or nothing (and the reason in
+// `error`, when given) when the directory argument is refused.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string* error = nullptr);
 
 struct ProgramOptions {
   platform::TerminalOptions terminal;

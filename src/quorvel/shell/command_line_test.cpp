@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
+
 #include "quorvel/shell/command_line.h"
 
 namespace qv {
@@ -44,6 +47,56 @@ TEST(CommandLine, LongDirectoriesAreTakenWholeOrRefused) {
   EXPECT_FALSE(parse_command_line({std::string(256, 'd')}).has_value());
   EXPECT_FALSE(parse_command_line({std::string(256, 'd'), "mono"}).has_value());
 }
+
+// One directory argument as the operator types it: what data directory it
+// names, or that it is refused (the usage text and exit status 2).
+struct DirectoryArgumentCase {
+  const char* name;
+  std::string arg;
+  std::optional<std::string> data_dir;  // nothing: refused
+};
+
+void PrintTo(const DirectoryArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class DirectoryArgument : public ::testing::TestWithParam<DirectoryArgumentCase> {};
+
+TEST_P(DirectoryArgument, NamesADirectoryOrIsRefused) {
+  const DirectoryArgumentCase& c = GetParam();
+  std::string error;
+  auto cl = parse_command_line({c.arg}, &error);
+  ASSERT_EQ(cl.has_value(), c.data_dir.has_value()) << error;
+  if (!cl) {
+    EXPECT_NE(error, "");
+    return;
+  }
+  EXPECT_EQ(cl->data_dir, *c.data_dir);
+  // The catalog's name holds ":" only as the drive's: a letter and ":" in front.
+  const std::string catalog = cl->data_dir + "FORM.FEX";
+  const std::size_t colon = catalog.find(':');
+  if (colon != std::string::npos) {
+    EXPECT_EQ(colon, 1u);
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(catalog[0])));
+    EXPECT_EQ(catalog.find(':', 2), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, DirectoryArgument,
+    ::testing::Values(DirectoryArgumentCase{"Dot", ".", ".\\"},
+                      DirectoryArgumentCase{"DotDot", "..", "..\\"},
+                      DirectoryArgumentCase{"Slash", "/", "/"},
+                      DirectoryArgumentCase{"Backslash", "\\", "\\"},
+                      DirectoryArgumentCase{"UpperCaseLetter", "A", "A:"},
+                      DirectoryArgumentCase{"LowerCaseLetter", "a", "a:"},
+                      DirectoryArgumentCase{"LetterAndColon", "D:", "D:"},
+                      DirectoryArgumentCase{"DriveAndDirectory", "D:FORMS", "D:FORMS\\"},
+                      DirectoryArgumentCase{"Digit", "1", std::nullopt},
+                      DirectoryArgumentCase{"Hash", "#", std::nullopt},
+                      DirectoryArgumentCase{"Colon", ":", std::nullopt},
+                      DirectoryArgumentCase{"NameEndingInColon", "forms:", std::nullopt},
+                      DirectoryArgumentCase{"ColonAfterTheDrive", "D:FORMS:", std::nullopt},
+                      DirectoryArgumentCase{"ColonInsideAPath", "/srv/a:b", std::nullopt}),
+    [](const ::testing::TestParamInfo<DirectoryArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramOptions, PlatformOptionsAreTakenOut) {
   auto o = parse_program_options({"forms", "--lpt1=/dev/usb/lp0", "--quiet", "mono", "--drive=a=/mnt/forms"},

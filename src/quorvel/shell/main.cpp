@@ -25,9 +25,8 @@ int main(int argc, char** argv) {
     std::fputs(qv::version_text().c_str(), stdout);
     return 0;
   }
-  if (!qv::parse_command_line(options.args)) {
-    std::fprintf(stderr, "quorvel: the directory argument is longer than %zu characters\n\n%s",
-                 qv::kMaxDirectoryArgument, qv::usage_text().c_str());
+  if (std::string refused; !qv::parse_command_line(options.args, &refused)) {
+    std::fprintf(stderr, "quorvel: %s\n\n%s", refused.c_str(), qv::usage_text().c_str());
     return 2;
   }
   std::string error;

@@ -7,7 +7,8 @@ namespace qv {
 
 // Where the menus of the table start.
 namespace menu_start {
-constexpr int kMain = 1, kCopy = 8, kType = 22, kPrinter = 28;
+constexpr int kMain = 1, kCopy = 8, kType = 22, kPrinter = 28, kMerge = 36, kMergeIn = 41, kMergeOut = 45,
+              kResident = 53;
 }  // namespace menu_start
 
 // The table as it stands before start-up changes it (57 entries).

@@ -1,7 +1,10 @@
 #include "quorvel/shell/shell.h"
 
 #include <cctype>
+#include <optional>
+#include <string_view>
 
+#include "platform/codepage/ascii_case.h"
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/designer/layout_editor.h"
@@ -14,6 +17,7 @@
 #include "quorvel/resident_control/resident_control.h"
 #include "quorvel/shell/command_line.h"
 #include "quorvel/shell/menu_table.h"
+#include "quorvel/shell/not_built.h"
 #include "quorvel/shell/title_screen.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/form_index.h"
@@ -42,10 +46,7 @@ void set_normal_border(Quorvel& q) { set_border(q, static_cast<uint8_t>(attr_nor
 void remove_custom_for_label(Quorvel& q) {
   const TitleLabel& label = q.shell.title_label;
   if (!label.present) return;
-  static const char kZunt[] = "ZUNT";
-  for (int i = 0; i < 4; ++i) {
-    if (std::toupper(static_cast<unsigned char>(label.text[static_cast<std::size_t>(i)])) != kZunt[i]) return;
-  }
+  if (!platform::starts_with_ignoring_ascii_case({label.text.data(), label.text.size()}, "ZUNT")) return;
   MenuTable& t = q.shell.menu_table;
   t[kTypeMenuCustomEntry] = t[kTypeMenuCustomEntry + 1];
   t[kTypeMenuCustomEntry + 1] = t[kTypeMenuCustomEntry + 2];
@@ -74,11 +75,25 @@ void quit(Quorvel& q) {
 
 void print_current_copy(Quorvel& q, int mode) {
   if (q.index.record.custom_printing() == 1) {
+    if (!kCustomPrintingBuilt) {
+      show_not_built(q, kCustomPrintingWords);
+      return;
+    }
     print_custom(q, mode);
   } else {
     print_copy(q, mode);
   }
   end_print_job(q);
+}
+
+// A command's own work, or the notice that this version lacks it.
+template <class Work>
+void run_work(Quorvel& q, int command, Work work) {
+  if (std::optional<std::string_view> words = not_built_words(command)) {
+    show_not_built(q, *words);
+  } else {
+    work(q);
+  }
 }
 
 // Every way out after the resident program was told the host is active.
@@ -98,8 +113,8 @@ void dispatch_command(Quorvel& q, int command) {
       s.nav_key = 0;
       use_form(q);
       break;
-    case 4: delete_form(q); break;
-    case 6: print_range(q); break;
+    case 4: run_work(q, command, delete_form); break;
+    case 6: run_work(q, command, print_range); break;
     case 8: quit(q); break;
     case 21: save_copy(q); break;
     case 22: add_copy(q); break;
@@ -109,8 +124,8 @@ void dispatch_command(Quorvel& q, int command) {
     case 26: last_copy(q); break;
     case 27: next_copy(q); break;
     case 28: previous_copy(q); break;
-    case 29: key_retrieve(q); break;
-    case 30: wildcard_command(q); break;
+    case 29: run_work(q, command, key_retrieve); break;
+    case 30: run_work(q, command, wildcard_command); break;
     case 32:
       merge_off(q);
       s.locate_mode = false;
@@ -123,8 +138,8 @@ void dispatch_command(Quorvel& q, int command) {
       break;
     case 33: print_current_copy(q, 1); break;
     case 36: print_current_copy(q, 0); break;
-    case 37: copy_form_here(q); break;
-    case 38: copy_form_from(q); break;
+    case 37: run_work(q, command, copy_form_here); break;
+    case 38: run_work(q, command, copy_form_from); break;
     case 39:
       save_printer_config(q);
       s.printer_changed = false;
@@ -154,16 +169,35 @@ void dispatch_command(Quorvel& q, int command) {
       next_menu(q, menu_start::kPrinter);
       break;
     case 65:
-      toggle_custom_printing(q);
+      run_work(q, command, toggle_custom_printing);
       s.start_menu = menu_start::kType;
       break;
-    case 66: merge_in_current(q); break;
-    case 67: merge_out_current(q); break;
-    case 68: merge_off(q); break;
-    case 75: merge_in_all(q); break;
-    case 76: merge_out_all(q); break;
+    case 66:
+      run_work(q, command, merge_in_current);
+      next_menu(q, menu_start::kMergeIn);
+      run_entry(q);
+      break;
+    case 67:
+      run_work(q, command, merge_out_current);
+      next_menu(q, menu_start::kMergeOut);
+      break;
+    case 68:
+      run_work(q, command, merge_off);
+      next_menu(q, menu_start::kMerge);
+      break;
+    case 75:
+      run_work(q, command, merge_in_all);
+      next_menu(q, menu_start::kMergeIn);
+      break;
+    case 76:
+      run_work(q, command, merge_out_all);
+      next_menu(q, menu_start::kMergeOut);
+      break;
     case 80:
-    case 81: resident_command(q, command); break;
+    case 81:
+      run_work(q, command, [command](Quorvel& p) { resident_command(p, command); });
+      next_menu(q, menu_start::kResident);
+      break;
     case 100: layout_editor(q); break;
     case 101: run_entry(q); break;
     default: break;

@@ -1,9 +1,11 @@
 #include "quorvel/shell/title_screen.h"
 
-#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/codepage/cp437.h"
+#include "platform/codepage/utf8.h"
+#include "quorvel/printing/printer_files.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/keys.h"
 #include "quorvel/ui/screen.h"
@@ -12,25 +14,28 @@ namespace qv {
 
 namespace {
 
-// A line of the file is read in pieces of at most this many bytes (its line
-// end included), each piece taking a row of its own.
+// A line of more than this many characters is read in pieces of this many,
+// each piece taking a row of its own.
 constexpr std::size_t kPieceLength = 82;
 constexpr std::size_t kLabelLength = 12;
-constexpr int kLogoRows = 24;
+constexpr std::size_t kLogoRows = 24;
+constexpr std::size_t kLogoWidth = 80;
 constexpr int kPauseUnitMs = 15;
-constexpr std::size_t kLogoReadLimit = 25 * kPieceLength * 4;
+// LOGO.TXT is read whole up to this size; only its first 25 pieces are shown.
+constexpr std::size_t kLogoFileLimit = std::size_t{1} << 20;
 
 bool is_layout_control(char c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// Splits text into the pieces a line reader with an 82-byte limit returns.
-std::vector<std::string> read_pieces(std::string_view text) {
+// The first `count` pieces of the text's lines, line ends left off: a line
+// of up to 82 characters is one piece, a longer one a piece for every 82.
+std::vector<std::string> read_pieces(std::string_view text, std::size_t count) {
   std::vector<std::string> pieces;
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && pieces.size() < count) {
     std::size_t end = i;
     while (end < text.size() && end - i < kPieceLength && text[end] != '\n') ++end;
-    if (end < text.size() && text[end] == '\n' && end - i < kPieceLength) ++end;
     std::string piece(text.substr(i, end - i));
+    if (end < text.size() && text[end] == '\n') ++end;
     // Text ends at a NUL byte, as in a C string.
     if (auto nul = piece.find('\0'); nul != std::string::npos) piece.resize(nul);
     pieces.push_back(std::move(piece));
@@ -39,16 +44,40 @@ std::vector<std::string> read_pieces(std::string_view text) {
   return pieces;
 }
 
-void set_title_label(Quorvel& q, const std::string& first_line) {
-  TitleLabel& label = q.shell.title_label;
-  label.text.fill(0);
-  std::string text = first_line.substr(0, kLabelLength);
+// A line end written as CR LF counts as one line end, as LF alone does.
+std::string lf_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+std::string blanked(std::string text) {
   for (char& c : text) {
     if (is_layout_control(c)) c = ' ';
   }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  std::copy(text.begin(), text.end(), label.text.begin());
-  label.present = !text.empty();
+  return text;
+}
+
+// A file cut at the read limit may end inside a UTF-8 character; dropping
+// that part keeps a UTF-8 file valid (the bytes are beyond what is shown).
+void drop_cut_character(std::string& text) {
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    const auto b = static_cast<uint8_t>(text[text.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;
+    if (utf8::sequence_length(b) > static_cast<int>(back)) text.resize(text.size() - back);
+    return;
+  }
+}
+
+void set_title_label(Quorvel& q, const std::string& label_text) {
+  TitleLabel& label = q.shell.title_label;
+  label.text.fill(0);
+  std::copy(label_text.begin(), label_text.end(), label.text.begin());
+  label.present = !label_text.empty();
 }
 
 void pause_units(Quorvel& q, int units) {
@@ -98,18 +127,25 @@ std::string banner_row(int row) {
 
 }  // namespace
 
-void show_logo_text(Quorvel& q, std::string_view logo) {
+LogoText decode_logo(std::string_view file) {
+  const std::string text = lf_line_ends(cp437::text_file_to_bytes(file));
+  const std::vector<std::string> pieces = read_pieces(text, kLogoRows + 1);
+  LogoText logo;
+  if (pieces.empty()) return logo;
+  logo.label = blanked(pieces[0].substr(0, kLabelLength));
+  while (!logo.label.empty() && logo.label.back() == ' ') logo.label.pop_back();
+  for (std::size_t i = 1; i < pieces.size(); ++i) logo.rows.push_back(blanked(pieces[i].substr(0, kLogoWidth)));
+  return logo;
+}
+
+void show_logo_text(Quorvel& q, std::string_view file) {
   q.shell.title_label = TitleLabel{};
   hide_cursor(q);
   fill_window(q, 0, 0, 24, 79, attr_bright(q));
-  std::vector<std::string> pieces = read_pieces(logo);
-  if (!pieces.empty()) set_title_label(q, pieces[0]);
-  for (std::size_t i = 1; i < pieces.size() && static_cast<int>(i) <= kLogoRows; ++i) {
-    std::string line = pieces[i].substr(0, 80);
-    for (char& c : line) {
-      if (is_layout_control(c)) c = ' ';
-    }
-    put_text(q, static_cast<int>(i) - 1, 0, attr_bright(q), line);
+  const LogoText logo = decode_logo(file);
+  set_title_label(q, logo.label);
+  for (std::size_t row = 0; row < logo.rows.size(); ++row) {
+    put_text(q, static_cast<int>(row), 0, attr_bright(q), logo.rows[row]);
   }
   put_text(q, 24, 64, static_cast<uint8_t>(attr_bright(q) | 0x80), "Press any key...");
   read_key(q);
@@ -136,21 +172,16 @@ void show_banner(Quorvel& q) {
 }
 
 void show_title(Quorvel& q) {
-  std::FILE* f = q.machine.fs().open("LOGO.TXT", "rb");
-  if (f) {
-    // Only 25 lines of at most 82 characters matter: read no more than they
-    // can take in UTF-8, cut at a line end so no character is split.
-    std::string raw(kLogoReadLimit + 1, '\0');
-    raw.resize(std::fread(raw.data(), 1, raw.size(), f));
-    std::fclose(f);
-    if (raw.size() > kLogoReadLimit) {
-      raw.resize(kLogoReadLimit);
-      if (auto nl = raw.rfind('\n'); nl != std::string::npos) raw.resize(nl + 1);
-    }
-    show_logo_text(q, cp437::text_file_to_bytes(raw));
+  std::optional<std::string> file = read_text_file(q, "LOGO.TXT", kLogoFileLimit + 1);
+  if (!file) {
+    show_banner(q);
     return;
   }
-  show_banner(q);
+  if (file->size() > kLogoFileLimit) {
+    file->resize(kLogoFileLimit);
+    drop_cut_character(*file);
+  }
+  show_logo_text(q, *file);
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/codepage/ascii_case.h"
 #include "quorvel/program.h"
 
 namespace qv {
@@ -30,14 +31,7 @@ bool name_fits(std::string_view name) { return !name.empty() && name.size() <= k
 
 bool same_name(const FileSlot& slot, std::string_view name) {
   const char* s = slot.name.data();
-  std::size_t n = strnlen(s, slot.name.size());
-  if (n != name.size()) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    auto a = static_cast<unsigned char>(s[i]);
-    auto b = static_cast<unsigned char>(name[i]);
-    if (a != b && !(a < 128 && b < 128 && std::toupper(a) == std::toupper(b))) return false;
-  }
-  return true;
+  return platform::equal_ignoring_ascii_case({s, strnlen(s, slot.name.size())}, name);
 }
 
 // The open slot of `name` as the record manager sees it (up to its first NUL).

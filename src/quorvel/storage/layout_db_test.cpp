@@ -38,7 +38,7 @@ struct LayoutTest : ::testing::Test {
   }
   std::vector<std::string> table_names() {
     std::vector<std::string> names;
-    for (int i = 0; q.blanks[i].length() != -1; ++i) names.push_back(q.blanks[i].name());
+    for (const auto& b : used_blanks(q.blanks)) names.push_back(b.name());
     return names;
   }
 };

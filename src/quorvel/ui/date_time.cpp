@@ -1,8 +1,8 @@
 // The date and time texts of copy stamps.
-#include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "platform/codepage/ascii_case.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/keys.h"
 
@@ -28,13 +28,6 @@ std::string library_time_text(const std::tm& t) {
   return buf;
 }
 
-bool same_letters(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
-}
-
 }  // namespace
 
 std::string date_time_text(Quorvel& q) {
@@ -48,7 +41,7 @@ std::string date_stamp(Quorvel& q) {
   const std::string month_name = text.substr(4, 3);
   std::string month = "00";
   for (const auto& pair : kMonthNumbers) {
-    if (same_letters(pair, month_name.c_str())) month = pair + 4;
+    if (platform::equal_ignoring_ascii_case(pair, month_name)) month = pair + 4;
   }
   std::string day = text.substr(8, 2);
   if (day[0] == ' ') day[0] = '0';

@@ -80,6 +80,8 @@ uint16_t read_key_fresh(Quorvel& q, const IdleRoutine& idle) {
   return dos_key(q, idle, true);
 }
 
+uint16_t read_dos_key(Quorvel& q) { return dos_key(q, {}, false); }
+
 bool key_waiting(Quorvel& q) { return q.machine.dos_key_waiting(); }
 
 void alt_letter_to_menu(Quorvel& q) {

@@ -30,6 +30,8 @@ uint16_t read_key_fresh(Quorvel& q, const IdleRoutine& idle = {});
 // read_char completed into one key code (an extended key as scan code x 256),
 // as the field editors and the message wait read keys.
 uint16_t read_whole_key(Quorvel& q, const IdleRoutine& idle = {});
+// One key straight from DOS: no queued key, no case folding.
+uint16_t read_dos_key(Quorvel& q);
 bool key_waiting(Quorvel& q);
 
 void alt_letter_to_menu(Quorvel& q);

@@ -96,6 +96,7 @@ TEST(AltLetters, CodesAndIndexesAgree) {
 }
 
 struct DateCase {
+  const char* name;
   int year, month, day, hour, minute, second;
   const char* text;
   const char* stamp;
@@ -112,9 +113,13 @@ TEST_P(DateTexts, FollowTheLibraryTimeText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, DateTexts,
-                         testing::Values(DateCase{1989, 3, 3, 14, 5, 0, "Fri Mar  3, 1989 14:05:00", "89030314:05"},
-                                         DateCase{2024, 12, 25, 9, 7, 59, "Wed Dec 25, 2024 09:07:59", "24122509:07"},
-                                         DateCase{2000, 1, 10, 0, 0, 1, "Mon Jan 10, 2000 00:00:01", "00011000:00"}));
+                         testing::Values(DateCase{"OneDigitDayPaddedWithASpace", 1989, 3, 3, 14, 5, 0,
+                                                  "Fri Mar  3, 1989 14:05:00", "89030314:05"},
+                                         DateCase{"MorningHourKeepsItsZero", 2024, 12, 25, 9, 7, 59,
+                                                  "Wed Dec 25, 2024 09:07:59", "24122509:07"},
+                                         DateCase{"MidnightInTheYear2000", 2000, 1, 10, 0, 0, 1,
+                                                  "Mon Jan 10, 2000 00:00:01", "00011000:00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateStamp, TheTestClockDefaultGivesTheDigitsThenTheTime) {
   harness::Session s;

@@ -163,6 +163,7 @@ TEST(MenuBar, AltLetterOfASubMenuWordOpensIt) {
 // The table after a "ZUNT" title label took Custom off the Type menu: the
 // two entries behind it moved up by one, leaving entry 27 a second header.
 struct ZuntCase {
+  const char* name;
   const char* keys;
   int chosen;
 };
@@ -179,9 +180,10 @@ TEST_P(ZuntTypeMenu, HasFourWordsAndNoCustom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, ZuntTypeMenu,
-                         testing::Values(ZuntCase{"t c Enter", 22},         // "C" selects nothing
-                                         ZuntCase{"t Left Left Enter", 24},  // Alignment, before Return
-                                         ZuntCase{"t Left Enter Esc", 7}));  // Return goes back up
+                         testing::Values(ZuntCase{"CSelectsNothing", "t c Enter", 22},
+                                         ZuntCase{"AlignmentComesBeforeReturn", "t Left Left Enter", 24},
+                                         ZuntCase{"ReturnGoesBackUp", "t Left Enter Esc", 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuBar, ZuntTypeMenuShowsFourWords) {
   harness::Session s;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "quorvel/ui/screen.h"
+#include "quorvel/ui/ui_test_fixtures.h"
 #include "tests/harness/harness.h"
 
 namespace qv {
@@ -9,11 +10,7 @@ namespace {
 
 using records::ScreenConfig;
 
-// Every cell gets its own character and attribute, so a copy that loses or
-// shifts a byte shows.
-void fill_with_pattern(platform::Display& d, int seed) {
-  for (int i = 0; i < platform::Display::kBytes; ++i) d.memory[i] = static_cast<uint8_t>((i * 7 + seed) & 0xFF);
-}
+using ui_test::fill_with_pattern;
 
 TEST(WriteCells, ZeroByteTextRecoloursTheWholeRowAndKeepsCharacters) {
   harness::Session s;
@@ -136,6 +133,7 @@ TEST(DoubleBox, DrawsTheFrameAndLeavesTheInterior) {
 }
 
 struct RegionCase {
+  const char* name;
   int mode;
   std::size_t bytes;
   bool restores_chars;
@@ -165,8 +163,10 @@ TEST_P(FullScreenRegion, RestoresWhatItsModeCopiesByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FullScreenRegion,
-                         testing::Values(RegionCase{0, 4000, true, true}, RegionCase{1, 2000, true, false},
-                                         RegionCase{2, 2000, false, true}));
+                         testing::Values(RegionCase{"CharactersAndAttributes", 0, 4000, true, true},
+                                         RegionCase{"CharactersOnly", 1, 2000, true, false},
+                                         RegionCase{"AttributesOnly", 2, 2000, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Regions, CopyOutAndInOfARectangleTouchOnlyIt) {
   harness::Session s;
