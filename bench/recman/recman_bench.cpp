@@ -291,15 +291,16 @@ int main(int argc, char** argv) {
       (best.*field).cpu = std::min((best.*field).cpu, (r.*field).cpu);
     }
   };
-  // A fourth argument runs one side only, for a profiler: "recman" or "sqlite".
+  // A fourth argument runs one side only, for a profiler: "recman", "sqlite"
+  // (shared locking) or "exclusive".
   const std::string only = argc > 4 ? argv[4] : "";
   for (int round = 0; round < rounds; ++round) {
     // Each round in another order, so no side always goes first.
     for (int i = 0; i < 3; ++i) {
       int side = (round + i) % 3;
-      if (side == 0 && only != "sqlite") keep_best(rm, run_recman(dir, w), round == 0);
-      if (side == 1 && only != "recman") keep_best(raw, run_raw(dir, w, false), round == 0);
-      if (side == 2 && only != "recman") keep_best(excl, run_raw(dir, w, true), round == 0);
+      if (side == 0 && (only.empty() || only == "recman")) keep_best(rm, run_recman(dir, w), round == 0);
+      if (side == 1 && (only.empty() || only == "sqlite")) keep_best(raw, run_raw(dir, w, false), round == 0);
+      if (side == 2 && (only.empty() || only == "exclusive")) keep_best(excl, run_raw(dir, w, true), round == 0);
     }
   }
   std::filesystem::remove_all(dir);

@@ -1,6 +1,8 @@
 #include "platform/recman/database_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +124,22 @@ void sync_directory(const std::string& path) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// Whether the file lives on a disk of this machine, by its file system.
+bool on_local_disk(int fd) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The path as the path part of an SQLite file URI.
@@ -352,6 +370,10 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
   // SQLite's normal locking: readers in other programs read a snapshot of
   // the file while this program writes it.
   if (exec(f->db_, "PRAGMA synchronous=NORMAL;") != SQLITE_OK) return kIoError;
+  // A writer on a local disk reads the file through a memory map: no copy
+  // of each page from the system's cache. Elsewhere (a share, a CD) a read
+  // error would arrive as a signal instead of a status, so not there.
+  if (!f->read_only_ && on_local_disk(f->lock_fd_)) exec(f->db_, "PRAGMA mmap_size=1073741824;");
 
   Statement meta;
   rc = meta.prepare(f->db_, "SELECT marker, format, definition FROM recman_file");

@@ -150,7 +150,7 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
 
   c.drop_live();
   if (c.logical) {
-    c.key_bytes.assign(keys.keys[size_t(c.key)].begin(), keys.keys[size_t(c.key)].end());
+    c.set_key_bytes(keys.keys[size_t(c.key)]);
     c.sequence = sequences[size_t(c.key)];
     recman::write_key_back(def, c.key, data.data(), key);
   }

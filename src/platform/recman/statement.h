@@ -48,8 +48,10 @@ class Statement {
   int step() { return sqlite3_step(stmt_); }
 
   std::span<const uint8_t> blob(int column) const {
-    const void* p = sqlite3_column_blob(stmt_, column);
-    int n = sqlite3_column_bytes(stmt_, column);
+    // One look at the column: its value read at once, in this thread only.
+    sqlite3_value* v = sqlite3_column_value(stmt_, column);
+    const void* p = sqlite3_value_blob(v);
+    int n = sqlite3_value_bytes(v);
     return {static_cast<const uint8_t*>(p), static_cast<size_t>(p ? n : 0)};
   }
   int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
