@@ -7,6 +7,7 @@
 //   (100000 records in /tmp, 2 rounds by default). Each round runs both
 //   sides, alternating which goes first; each figure is the best round's.
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,10 +64,25 @@ void fill_record(std::vector<uint8_t>& rec, const Workload& w, int i, char fille
   std::memcpy(rec.data() + kKey1Pos - 1, w.key1[size_t(i)].data(), kKey1);
 }
 
-double seconds(const std::function<void()>& f) {
+// Wall-clock and processor time (user and system) of one phase: on a
+// shared machine the processor time shows the work done when the clock
+// also counts waiting for other programs.
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+double cpu_seconds() {
+  rusage u;
+  ::getrusage(RUSAGE_SELF, &u);
+  auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
+Timing seconds(const std::function<void()>& f) {
   auto t0 = std::chrono::steady_clock::now();
+  double c0 = cpu_seconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), cpu_seconds() - c0};
 }
 
 void check(bool ok, const char* what) {
@@ -77,7 +93,7 @@ void check(bool ok, const char* what) {
 }
 
 struct Result {
-  double insert, get, scan, update, erase;
+  Timing insert, get, scan, update, erase;
   long scanned;
   double bytes_per_record;
 };
@@ -159,15 +175,19 @@ struct Stmt {
   sqlite3_stmt* s = nullptr;
 };
 
-Result run_raw(const std::string& dir, const Workload& w) {
+// `exclusive`: SQLite keeps its locks for the whole session, which keeps
+// every other program out, readers too; otherwise it takes them for each
+// transaction, as the record manager must so that other programs can read.
+Result run_raw(const std::string& dir, const Workload& w, bool exclusive) {
   int n = int(w.key0.size());
   std::string path = dir + "/RAW.DB";
   std::filesystem::remove(path);
   sqlite3* db = nullptr;
   check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "raw open");
+  if (exclusive) check(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK,
+                       "raw locking");
   check(sqlite3_exec(db,
                      "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "PRAGMA locking_mode=EXCLUSIVE;"
                      "CREATE TABLE records(pos INTEGER PRIMARY KEY, data BLOB NOT NULL, k0 BLOB NOT NULL,"
                      " k1 BLOB NOT NULL);"
                      "CREATE INDEX records_k0 ON records(k0); CREATE INDEX records_k1 ON records(k1);",
@@ -260,40 +280,50 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
   Workload w = make_workload(n);
-  Result raw{}, rm{};
+  Result raw{}, excl{}, rm{};
   auto keep_best = [](Result& best, const Result& r, bool first) {
     if (first) {
       best = r;
       return;
     }
-    best.insert = std::min(best.insert, r.insert);
-    best.get = std::min(best.get, r.get);
-    best.scan = std::min(best.scan, r.scan);
-    best.update = std::min(best.update, r.update);
-    best.erase = std::min(best.erase, r.erase);
+    for (auto field : {&Result::insert, &Result::get, &Result::scan, &Result::update, &Result::erase}) {
+      (best.*field).wall = std::min((best.*field).wall, (r.*field).wall);
+      (best.*field).cpu = std::min((best.*field).cpu, (r.*field).cpu);
+    }
   };
+  // A fourth argument runs one side only, for a profiler: "recman", "sqlite"
+  // (shared locking) or "exclusive".
+  const std::string only = argc > 4 ? argv[4] : "";
   for (int round = 0; round < rounds; ++round) {
-    if (round % 2 == 0) {
-      keep_best(raw, run_raw(dir, w), round == 0);
-      keep_best(rm, run_recman(dir, w), round == 0);
-    } else {
-      keep_best(rm, run_recman(dir, w), false);
-      keep_best(raw, run_raw(dir, w), false);
+    // Each round in another order, so no side always goes first.
+    for (int i = 0; i < 3; ++i) {
+      int side = (round + i) % 3;
+      if (side == 0 && (only.empty() || only == "recman")) keep_best(rm, run_recman(dir, w), round == 0);
+      if (side == 1 && (only.empty() || only == "sqlite")) keep_best(raw, run_raw(dir, w, false), round == 0);
+      if (side == 2 && (only.empty() || only == "exclusive")) keep_best(excl, run_raw(dir, w, true), round == 0);
     }
   }
   std::filesystem::remove_all(dir);
 
-  auto row = [](const char* what, size_t ops, double t_rm, double t_raw) {
-    std::printf("%-28s %8zu %14.0f %14.0f %8.2f\n", what, ops, ops / t_rm, ops / t_raw, t_rm / t_raw);
+  auto row = [](const char* what, size_t ops, Timing t_rm, Timing t_raw, Timing t_excl) {
+    std::printf("%-26s %7zu %12.0f %12.0f %6.2f %6.2f %12.0f %6.2f\n", what, ops, ops / t_rm.wall, ops / t_raw.wall,
+                t_rm.wall / t_raw.wall, t_rm.cpu / t_raw.cpu, ops / t_excl.wall, t_rm.wall / t_excl.wall);
   };
-  std::printf("%d records of %d bytes, two keys; best of %d rounds\n\n", n, kRecordLength, rounds);
-  std::printf("%-28s %8s %14s %14s %8s\n", "operation", "count", "recman op/s", "sqlite op/s", "ratio");
-  row("insert", size_t(n), rm.insert, raw.insert);
-  row("get equal (random key)", w.lookups.size(), rm.get, raw.get);
-  row("get next scan (records)", size_t(rm.scanned), rm.scan, raw.scan);
-  row("get equal + update", w.updates.size(), rm.update, raw.update);
-  row("get equal + delete", w.deletes.size(), rm.erase, raw.erase);
-  std::printf("\nfull scan: %.3f s through recman, %.3f s raw\n", rm.scan, raw.scan);
+  std::printf("%d records of %d bytes, two keys; best of %d rounds\n", n, kRecordLength, rounds);
+  std::printf("sqlite: hand-written, WAL and synchronous=NORMAL as the record manager; \"shared\" takes its\n"
+              "locks per transaction as the record manager does (other programs may read meanwhile),\n"
+              "\"exclusive\" holds them for the session (nobody else may even read)\n\n");
+  std::printf("%-26s %7s %12s %12s %6s %6s %12s %6s\n", "", "", "recman", "sqlite", "ratio", "ratio", "sqlite",
+              "ratio");
+  std::printf("%-26s %7s %12s %12s %6s %6s %12s %6s\n", "operation", "count", "op/s", "shared op/s", "wall",
+              "cpu", "excl. op/s", "wall");
+  row("insert", size_t(n), rm.insert, raw.insert, excl.insert);
+  row("get equal (random key)", w.lookups.size(), rm.get, raw.get, excl.get);
+  row("get next scan (records)", size_t(rm.scanned), rm.scan, raw.scan, excl.scan);
+  row("get equal + update", w.updates.size(), rm.update, raw.update, excl.update);
+  row("get equal + delete", w.deletes.size(), rm.erase, raw.erase, excl.erase);
+  std::printf("\nfull scan: %.3f s through recman, %.3f s sqlite shared, %.3f s exclusive\n", rm.scan.wall,
+              raw.scan.wall, excl.scan.wall);
   std::printf("file size per record: %.0f bytes through recman (%.2fx the record), %.0f raw\n",
               rm.bytes_per_record, rm.bytes_per_record / kRecordLength, raw.bytes_per_record);
   return 0;

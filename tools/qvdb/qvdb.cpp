@@ -19,6 +19,8 @@ using platform::recman::kFileHeaderSize;
 using platform::recman::kKeyDefinitionSize;
 using platform::recman::kRecordCountOffset;
 
+constexpr int16_t kReadOnlyMode = -2;
+
 unsigned word(const std::vector<uint8_t>& b, size_t off) { return unsigned(b[off] | b[off + 1] << 8); }
 
 std::string hex(unsigned value, int width) {
@@ -39,7 +41,9 @@ struct OpenFile {
   OpenFile(RecordManager& rm, const std::string& name) : rm(rm), data(4096), key(256) {
     std::vector<uint8_t> file_name(name.begin(), name.end());
     file_name.push_back(0);
-    status = rm.call(op::kOpen, block, data, file_name, 0);
+    // Read-only: nothing in or beside the file changes, and a program
+    // writing it meanwhile is shown as it stood when the reading began.
+    status = rm.call(op::kOpen, block, data, file_name, kReadOnlyMode);
   }
   ~OpenFile() {
     if (status == st::kSuccess) rm.call(op::kClose, block, data, key, 0);

@@ -26,10 +26,28 @@ struct KeyStatements {
 // shared-memory index and rollback journal).
 void remove_side_files(const std::string& path);
 
+// Removes what a Create killed while it built a file for `path` left
+// beside it, unless a Create is building it now.
+void discard_abandoned_new_file(const std::string& path);
+
+// Whether the directory of `path` is there and no file may be written in
+// it: no write permission for anyone (the read-only attribute of a
+// directory, which counts for a superuser too) or none for this program.
+bool read_only_place(const std::string& path);
+
 class DatabaseFile {
  public:
   // Opens the database at `path`: 0, or 12, 30, 2, 46, 85.
-  static int16_t open(const std::string& path, std::unique_ptr<DatabaseFile>& out);
+  //
+  // A writer holds an exclusive advisory lock on the file for as long as it
+  // has it open: a second writer gets 85. A file opened only to read (not
+  // `for_writing`, no write permission, or in a place that cannot be
+  // written) is read without taking that lock from anyone: while no writer
+  // has the file the reader holds a shared lock (keeping writers out) and
+  // reads the file alone, adding nothing beside it; while a writer has it the
+  // reader reads a snapshot through SQLite's log and its index. Writes then
+  // give 46.
+  static int16_t open(const std::string& path, bool for_writing, std::unique_ptr<DatabaseFile>& out);
   // Builds a new database at `path` from a parsed definition, replacing
   // any file of that name: 0, or 18, 25, 46, 85.
   static int16_t create(const std::string& path, const FileDefinition& def);
@@ -43,10 +61,21 @@ class DatabaseFile {
   sqlite3* db() const { return db_; }
 
   KeyStatements& key(int k) { return keys_[static_cast<size_t>(k)]; }
-  Statement by_position, step_after, insert, erase, count;
+  Statement by_position, step_after, insert, erase, count, last_position_query;
+  Statement begin_transaction, commit_transaction, rollback_transaction;
   // The update that rewrites the keys in `changed` (bit K for key K); each
   // set of changed keys gets its statement on first use. Null on failure.
   Statement* update_for(uint32_t changed);
+
+  // A writer reads inside a transaction that lasts until its next write,
+  // which commits it: each write is still a transaction of its own, and the
+  // reads between writes take SQLite's locks once. Readers read without.
+  // begin() before every request (0 or a status); commit() when a write
+  // has succeeded (SQLite's result; rolled back when it fails); rollback()
+  // when it has failed.
+  int16_t begin();
+  int commit();
+  void rollback();
 
   // A statement left stepping between calls (a cursor standing on its row).
   void keep_stepping(Statement& s);
@@ -54,9 +83,20 @@ class DatabaseFile {
   // write is its own transaction and cursors seek again afterwards.
   void settle();
 
-  // Record count kept from the first Stat on; the lock makes this program
-  // the only writer.
+  // Nobody else writes the file while it is open here: this program is its
+  // writer, or holds the readers' lock.
+  bool unchanging_elsewhere() const { return no_writer_; }
+  // Record count kept from the first Stat on, while nobody else writes.
   std::optional<uint32_t> record_count;
+  // The highest position ever given in the file (the next insert takes the
+  // one after), read when the first write needs it.
+  std::optional<int64_t> last_position;
+  // Per key, the highest sequence that left it (deleted, or moved to another
+  // key value) since the file was opened: a record joining a group goes past
+  // it, so a block still standing where such a record was meets it later.
+  std::vector<int64_t> sequence_floor;
+  // Reads `last_position` when not known yet: 0 or a status.
+  int16_t load_last_position();
   int references = 0;
 
   // Maps an SQLite result to a record manager status.
@@ -65,12 +105,18 @@ class DatabaseFile {
  private:
   DatabaseFile() = default;
   int16_t prepare_all();
+  // The side files a reader made SQLite add, removed again when no writer
+  // has come and no log holds changes.
+  void remove_added_side_files();
 
   sqlite3* db_ = nullptr;
   int lock_fd_ = -1;
   dev_t dev_ = 0;
   ino_t ino_ = 0;
   bool read_only_ = false;
+  bool no_writer_ = false;  // holds the writer's or the readers' lock
+  std::string path_;
+  std::vector<std::string> added_side_files_;
   FileDefinition definition_;
   std::vector<KeyStatements> keys_;
   std::vector<Statement*> stepping_;

@@ -81,7 +81,8 @@ int16_t RecordManager::Impl::open(PositionBlock& block, std::span<uint8_t> key, 
   if (::stat(path->c_str(), &st) == 0) file = open_file(st.st_dev, st.st_ino);
   if (!file) {
     std::unique_ptr<recman::DatabaseFile> opened;
-    if (int16_t status = recman::DatabaseFile::open(*path, opened); status != kSuccess) return status;
+    if (int16_t status = recman::DatabaseFile::open(*path, mode != kReadOnlyMode, opened); status != kSuccess)
+      return status;
     file = opened.get();
     files.push_back(std::move(opened));
   }
@@ -126,13 +127,15 @@ int16_t RecordManager::Impl::create(std::span<uint8_t> data, std::span<uint8_t> 
 
 int16_t RecordManager::Impl::stat(Handle& h, std::span<uint8_t> data) {
   recman::DatabaseFile& f = *h.file;
-  if (!f.record_count) {
+  std::optional<uint32_t> count = f.record_count;
+  if (!count) {
     recman::StatementScope scope(f.count);
     int rc = f.count.step();
     if (rc != SQLITE_ROW) return f.status_of(rc);
-    f.record_count = static_cast<uint32_t>(f.count.integer(0));
+    count = static_cast<uint32_t>(f.count.integer(0));
+    if (f.unchanging_elsewhere()) f.record_count = count;
   }
-  std::vector<uint8_t> image = recman::stat_image(f.def(), *f.record_count);
+  std::vector<uint8_t> image = recman::stat_image(f.def(), *count);
   if (data.size() < image.size()) return kDataBufferTooShort;
   std::copy(image.begin(), image.end(), data.begin());
   return kSuccess;
@@ -182,6 +185,10 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
   Handle* h = m.find(position);
   if (!h) return kFileNotOpen;
   if (is_write(operation) && (h->read_only || h->file->read_only())) return kAccessDenied;
+  // An insert reads nothing first: outside a transaction it is one of its own.
+  if (operation != recman_op::kInsert) {
+    if (int16_t status = h->file->begin(); status != kSuccess) return status;
+  }
   switch (operation) {
     case recman_op::kInsert:
       return m.insert(*h, data, key, key_number);
@@ -218,6 +225,10 @@ int16_t RecordManager::remove(std::string_view name) {
   if (ours_open || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return kFileLocked;
+  }
+  if (recman::read_only_place(*path)) {
+    ::close(fd);
+    return kAccessDenied;
   }
   recman::remove_side_files(*path);
   int16_t status = kSuccess;

@@ -49,9 +49,15 @@ class RecordManager {
   // - Open: file name in `key` (NUL-terminated), mode in `key_number` (-2
   //   read-only, others normal). 12 missing, 30/2 not ours or damaged, 46 no
   //   access, 85 held by another program; reopening a block closes it first.
+  //   A file is written by one program at a time (85 for a second writer);
+  //   one without write permission, in a directory without it, or opened
+  //   read-only is only read: other programs may read it too, it is read
+  //   without any file added beside it, and writes give 46. A file this
+  //   program first opened read-only stays so until its last block closes.
   // - Create: definition in `data`, name in `key`; replaces the file.
   //   22 short buffer, 24/26/27/28/29 bad values, 45 unsupported key flags,
-  //   48 collating block missing, 85 file open, 46 read-only, 18 disk full.
+  //   48 collating block missing, 85 file open, 46 read-only (the file or
+  //   its directory), 18 disk full.
   // - Gets: record into `data` (22 when shorter than the record), key value
   //   back into `key` (cut to its size); searches use the first key-length
   //   bytes of `key`. 4 not found (Get Equal), 9 no more, 6 bad key number,

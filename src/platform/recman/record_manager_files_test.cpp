@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "platform/recman/full_disk_vfs.h"
@@ -125,11 +128,56 @@ TEST_F(RecordManagerFilesTest, DamagedFilesGiveStatusesNotCrashes) {
   }
 }
 
-TEST_F(RecordManagerFilesTest, ReadOnlyFilesOpenAndRefuseWrites) {
-  make("RO.DAT", 3);
-  ::chmod(dir.file("RO.DAT").c_str(), 0444);
+// Every file of the directory with its bytes.
+std::map<std::string, std::string> directory_contents(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[e.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+std::vector<std::string> names(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : files) out.push_back(name);
+  return out;
+}
+
+// The read-only attribute is a permission bit: a file or directory without
+// write permission for anyone is read-only for every user, the superuser
+// too, so these cases show the same whoever runs them.
+struct ReadOnlyPlace {
+  const char* name;
+  mode_t file_mode, dir_mode;
+  int16_t open_mode;
+};
+const ReadOnlyPlace kReadOnlyPlaces[] = {
+    {"FileWithoutWritePermission", 0444, 0755, -1},
+    {"DirectoryWithoutWritePermission", 0644, 0555, -1},
+    {"TreeWithoutWritePermission", 0444, 0555, -1},
+    {"WritableFileOpenedToRead", 0644, 0755, -2},
+};
+
+void PrintTo(const ReadOnlyPlace& p, std::ostream* os) { *os << p.name; }
+
+class ReadOnlyPlaces : public RecordManagerFilesTest, public ::testing::WithParamInterface<ReadOnlyPlace> {};
+
+TEST_P(ReadOnlyPlaces, OpenReadAndRefuseWritesWithoutAddingAnything) {
+  const ReadOnlyPlace& p = GetParam();
+  std::filesystem::create_directory(dir.file("ro"));
+  make("ro/R.DAT", 3);
+  ::chmod(dir.file("ro/R.DAT").c_str(), p.file_mode);
+  ::chmod(dir.file("ro").c_str(), p.dir_mode);
+  const auto before = directory_contents(dir.file("ro"));
+
   Handle h(rm);
-  ASSERT_EQ(h.open("RO.DAT"), st::kSuccess);
+  ASSERT_EQ(h.open("ro/R.DAT", p.open_mode), st::kSuccess);
+  int seen = 0;
+  for (int16_t s = h.call(op::kGetFirst); s == st::kSuccess; s = h.call(op::kGetNext)) ++seen;
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(names(directory_contents(dir.file("ro"))), names(before)) << "nothing beside it while open";
   ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
   EXPECT_EQ(h.call(op::kUpdate), st::kAccessDenied);
   EXPECT_EQ(h.call(op::kDelete), st::kAccessDenied);
@@ -137,14 +185,97 @@ TEST_F(RecordManagerFilesTest, ReadOnlyFilesOpenAndRefuseWrites) {
   EXPECT_EQ(h.call(op::kInsert), st::kAccessDenied);
   ASSERT_EQ(h.call(op::kStat), st::kSuccess);
   EXPECT_EQ(dword_of(h.data, 6), 3u);
+  // Other readers share it; a writer waits for them.
+  RecordManager second(fs);
+  Handle reader(second);
+  EXPECT_EQ(reader.open("ro/R.DAT", -2), st::kSuccess);
+  ASSERT_EQ(reader.close(), st::kSuccess);
   ASSERT_EQ(h.close(), st::kSuccess);
-  EXPECT_EQ(create_file(rm, "RO.DAT", make_definition(kLen, {{1, 8, 0}})), st::kAccessDenied);
+  EXPECT_TRUE(directory_contents(dir.file("ro")) == before) << "no byte changed, no file added";
+  if (p.open_mode != -2) {
+    EXPECT_EQ(create_file(rm, "ro/R.DAT", make_definition(kLen, {{1, 8, 0}})), st::kAccessDenied);
+  }
+  ::chmod(dir.file("ro").c_str(), 0755);
+}
 
-  // Opening in read-only mode does the same for a writable file.
-  make("RW.DAT", 1);
-  ASSERT_EQ(h.open("RW.DAT", -2), st::kSuccess);
-  ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
-  EXPECT_EQ(h.call(op::kDelete), st::kAccessDenied);
+INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyPlaces, ::testing::ValuesIn(kReadOnlyPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer killed while it had the file open leaves its log beside it: a
+// reader sees what the log holds and changes nothing.
+TEST_F(RecordManagerFilesTest, AReaderSeesTheLogAKilledWriterLeftAndChangesNothing) {
+  make("LOG.DAT", 2);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RecordManager child_rm(fs);
+    Handle h(child_rm);
+    if (h.open("LOG.DAT") != st::kSuccess) ::_exit(1);
+    h.set_record("00000100");
+    if (h.call(op::kInsert) != st::kSuccess) ::_exit(2);
+    ::_exit(0);  // killed, as it were: nothing closed
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("LOG.DAT-wal")));
+  const auto before = directory_contents(dir.path);
+
+  Handle h(rm);
+  ASSERT_EQ(h.open("LOG.DAT", -2), st::kSuccess);
+  EXPECT_EQ(h.get(op::kGetEqual, 0, "00000100"), st::kSuccess);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_TRUE(directory_contents(dir.path) == before) << "no byte changed, no file added";
+
+  // Without the log's index SQLite has to make one: it goes again.
+  std::filesystem::remove(dir.file("LOG.DAT-shm"));
+  ASSERT_EQ(h.open("LOG.DAT", -2), st::kSuccess);
+  EXPECT_EQ(h.get(op::kGetEqual, 0, "00000100"), st::kSuccess);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  auto after = directory_contents(dir.path);
+  EXPECT_EQ(after["LOG.DAT"], before.at("LOG.DAT"));
+  EXPECT_EQ(after["LOG.DAT-wal"], before.at("LOG.DAT-wal"));
+  EXPECT_EQ(names(after), (std::vector<std::string>{"LOG.DAT", "LOG.DAT-wal"}));
+
+  // The next writer takes the log in.
+  ASSERT_EQ(h.open("LOG.DAT"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kStat), st::kSuccess);
+  EXPECT_EQ(dword_of(h.data, 6), 3u);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"LOG.DAT"}));
+}
+
+TEST_F(RecordManagerFilesTest, WhatAKilledCreateLeftGoesAtTheNextCreateOrOpen) {
+  auto debris = [&](const std::string& name) {
+    write_file(name + "-qvnew", std::string("SQLite format 3\0", 16) + std::string(5000, 'x'));
+    write_file(name + "-qvnew-wal", std::string(9000, 'w'));
+    write_file(name + "-qvnew-shm", std::string(100, 's'));
+  };
+  make("OLD.DAT", 3);
+  debris("OLD.DAT");
+  // Reading changes nothing beside the file; the next writer clears it.
+  Handle h(rm);
+  ASSERT_EQ(h.open("OLD.DAT", -2), st::kSuccess);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("OLD.DAT-qvnew")));
+  ASSERT_EQ(h.open("OLD.DAT"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kStat), st::kSuccess);
+  EXPECT_EQ(dword_of(h.data, 6), 3u);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"OLD.DAT"}));
+
+  // Create over the debris, replacing a file or making a new one.
+  for (const char* name : {"OLD.DAT", "NEW.DAT"}) {
+    SCOPED_TRACE(name);
+    debris(name);
+    ASSERT_EQ(create_file(rm, name, make_definition(kLen, {{1, 8, kDup | kMod}})), st::kSuccess);
+    ASSERT_EQ(h.open(name), st::kSuccess);
+    EXPECT_EQ(h.call(op::kGetFirst), st::kEndOfFile);
+    h.set_record("00000001");
+    EXPECT_EQ(h.call(op::kInsert), st::kSuccess);
+    ASSERT_EQ(h.close(), st::kSuccess);
+  }
+  EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"NEW.DAT", "OLD.DAT"}));
 }
 
 TEST_F(RecordManagerFilesTest, AFileIsHeldByOneProgramAtATime) {

@@ -1,7 +1,10 @@
 #pragma once
 // Inside the record manager: open files, the handles that position blocks
 // name, and each handle's position. Internal to this folder.
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <span>
@@ -22,7 +25,8 @@ struct Cursor {
   enum class Walk { kNone, kForward, kBackward, kPhysical };
   bool logical = false;
   int key = 0;
-  std::vector<uint8_t> key_bytes;
+  std::array<uint8_t, kMaxKeyLength> key_storage{};
+  size_t key_length = 0;
   int64_t sequence = 0;
   bool physical = false;
   int64_t rowid = 0;
@@ -32,6 +36,11 @@ struct Cursor {
   uint64_t live_generation = 0;
   Walk walk = Walk::kNone;
 
+  std::span<const uint8_t> key_bytes() const { return {key_storage.data(), key_length}; }
+  void set_key_bytes(std::span<const uint8_t> bytes) {
+    key_length = std::min(bytes.size(), key_storage.size());
+    std::memcpy(key_storage.data(), bytes.data(), key_length);
+  }
   bool live_for(Walk w) const { return live && walk == w && live->generation() == live_generation; }
   void drop_live() {
     live = nullptr;
@@ -41,7 +50,7 @@ struct Cursor {
   void stand_on(int k, std::span<const uint8_t> bytes, int64_t seq, int64_t at) {
     logical = true;
     key = k;
-    key_bytes.assign(bytes.begin(), bytes.end());
+    set_key_bytes(bytes);
     sequence = seq;
     physical = true;
     rowid = at;

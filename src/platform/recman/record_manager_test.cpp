@@ -327,6 +327,75 @@ TEST_F(RecordManagerTest, PositionsSurviveWritesThroughAnotherPositionBlock) {
   EXPECT_EQ(seen, (L{"b1", "e1"}));
 }
 
+// Positions are never given twice in a file, so a block (or a saved
+// position) that still names a deleted record can never reach a newer one.
+TEST_F(RecordManagerTest, AStalePositionNeverActsOnANewerRecord) {
+  make({{"a", "x", "a1"}, {"b", "x", "b1"}});
+  Handle other(rm);
+  ASSERT_EQ(other.open("T.DAT"), st::kSuccess);
+  // This block stands on the newest record and keeps its position.
+  ASSERT_EQ(h.get(op::kGetEqual, 0, "b"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kGetPosition), st::kSuccess);
+  const std::vector<uint8_t> saved(h.data.begin(), h.data.begin() + 4);
+  // The other deletes it and inserts another.
+  ASSERT_EQ(other.get(op::kGetEqual, 0, "b"), st::kSuccess);
+  ASSERT_EQ(other.call(op::kDelete), st::kSuccess);
+  put(other, {"c", "x", "c1"});
+  ASSERT_EQ(other.call(op::kInsert), st::kSuccess);
+  ASSERT_EQ(other.call(op::kGetPosition), st::kSuccess);
+  EXPECT_NE(std::vector<uint8_t>(other.data.begin(), other.data.begin() + 4), saved);
+
+  put(h, {"b", "x", "b1 again"});
+  EXPECT_EQ(h.call(op::kUpdate), st::kInvalidPositioning);
+  EXPECT_EQ(h.call(op::kDelete), st::kInvalidPositioning);
+  std::copy(saved.begin(), saved.end(), h.data.begin());
+  EXPECT_EQ(h.call(op::kGetDirect), st::kInvalidRecordAddress);
+  EXPECT_EQ(walk(0), (L{"a1", "c1"}));
+
+  // Nor after the file is closed and opened again: the newest record goes,
+  // and the next one inserted takes a position of its own.
+  ASSERT_EQ(other.close(), st::kSuccess);
+  ASSERT_EQ(h.get(op::kGetEqual, 0, "c"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kGetPosition), st::kSuccess);
+  const std::vector<uint8_t> newest(h.data.begin(), h.data.begin() + 4);
+  ASSERT_EQ(h.call(op::kDelete), st::kSuccess);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  ASSERT_EQ(h.open("T.DAT"), st::kSuccess);
+  put(h, {"d", "x", "d1"});
+  ASSERT_EQ(h.call(op::kInsert), st::kSuccess);
+  std::copy(newest.begin(), newest.end(), h.data.begin());
+  EXPECT_EQ(h.call(op::kGetDirect), st::kInvalidRecordAddress);
+  ASSERT_EQ(h.call(op::kGetLast), st::kSuccess);
+  ASSERT_EQ(h.call(op::kGetPosition), st::kSuccess);
+  EXPECT_NE(std::vector<uint8_t>(h.data.begin(), h.data.begin() + 4), newest);
+  EXPECT_NE(std::vector<uint8_t>(h.data.begin(), h.data.begin() + 4), saved);
+}
+
+// A block left where another block deleted the last records of a group
+// still meets the records that join the group afterwards.
+TEST_F(RecordManagerTest, ABlockOnADeletedRecordMeetsRecordsJoiningItsGroupLater) {
+  make({{"a", "x", "a1"}, {"a", "x", "a2"}, {"a", "x", "a3"}, {"b", "x", "b1"}});
+  Handle other(rm);
+  ASSERT_EQ(other.open("T.DAT"), st::kSuccess);
+  ASSERT_EQ(h.get(op::kGetLessOrEqual, 0, "a"), st::kSuccess);
+  ASSERT_EQ(label(h), "a3");
+  ASSERT_EQ(other.get(op::kGetLessOrEqual, 0, "a"), st::kSuccess);
+  ASSERT_EQ(other.call(op::kDelete), st::kSuccess);
+  ASSERT_EQ(other.call(op::kGetPrevious), st::kSuccess);
+  ASSERT_EQ(other.call(op::kDelete), st::kSuccess);
+  // One record is inserted into the group, another moves into it.
+  put(other, {"a", "x", "a4"});
+  ASSERT_EQ(other.call(op::kInsert), st::kSuccess);
+  ASSERT_EQ(other.get(op::kGetEqual, 0, "b"), st::kSuccess);
+  put(other, {"a", "x", "b1"});
+  ASSERT_EQ(other.call(op::kUpdate), st::kSuccess);
+
+  std::vector<std::string> seen;
+  while (h.call(op::kGetNext) == st::kSuccess) seen.push_back(label(h));
+  EXPECT_EQ(seen, (L{"a4", "b1"}));
+  EXPECT_EQ(walk(0), (L{"a1", "a4", "b1"}));
+}
+
 TEST_F(RecordManagerTest, CreatingOverAFileReplacesIt) {
   make({{"a", "x", "a1"}});
   // Not while this program has it open.

@@ -30,11 +30,12 @@ int16_t deliver(Handle& h, Statement& s, int k, Walk walk, std::span<uint8_t> da
   std::memcpy(data.data(), record.data(), record.size());
   recman::write_key_back(f.def(), k, record.data(), key);
   Cursor& c = h.cursor;
+  // A scan goes on stepping the statement it stands on, registered already.
+  if (c.live != &s || c.live_generation != s.generation()) f.keep_stepping(s);
   c.stand_on(k, key_bytes, s.integer(3), s.integer(0));
   c.live = &s;
   c.live_generation = s.generation();
   c.walk = walk;
-  f.keep_stepping(s);
   return kSuccess;
 }
 
@@ -111,7 +112,7 @@ int16_t RecordManager::Impl::get_adjacent(Handle& h, bool forward, std::span<uin
   recman::KeyStatements& ks = f.key(c.key);
   Statement& s = forward ? ks.after : ks.before;
   s.reset();
-  s.bind(1, std::span<const uint8_t>(c.key_bytes));
+  s.bind(1, c.key_bytes());
   s.bind(2, c.sequence);
   return step_and_deliver(h, s, c.key, walk, data, key, kEndOfFile);
 }

@@ -12,11 +12,19 @@ std::string key_select(int key) { return "SELECT pos, data, " + k(key) + ", " + 
 std::string ascending(int key) { return " ORDER BY " + k(key) + ", " + s(key); }
 std::string descending(int key) { return " ORDER BY " + k(key) + " DESC, " + s(key) + " DESC"; }
 
-// The next sequence number of the group of key bytes `p` on key `key`:
-// records whose key value changes, or new records, go to the end of the group.
-std::string next_sequence(int key, const std::string& p) {
-  return "ifnull((SELECT " + s(key) + " FROM records WHERE " + k(key) + " = " + p + " ORDER BY " + s(key) +
-         " DESC LIMIT 1), 0) + 1";
+// The next sequence number on key `key` of the group of the key bytes bound
+// at key_bytes_param: records whose key value changes, or new records, go to
+// the end of the group, and past every sequence that left the key.
+std::string next_sequence(int key) {
+  const std::string p = param(key_bytes_param(key));
+  return "max(ifnull((SELECT " + s(key) + " FROM records WHERE " + k(key) + " = " + p + " ORDER BY " + s(key) +
+         " DESC LIMIT 1), 0), " + param(sequence_floor_param(key)) + ") + 1";
+}
+
+std::string all_sequences(const FileDefinition& def) {
+  std::string list;
+  for (size_t i = 0; i < def.keys.size(); ++i) list += (i ? ", " : "") + s(int(i));
+  return list;
 }
 
 }  // namespace
@@ -63,32 +71,33 @@ std::string sql_by_position(const FileDefinition& def) {
 std::string sql_step_after() { return "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos"; }
 
 std::string sql_insert(const FileDefinition& def) {
-  std::string cols = "data", values = "?1", returning = "pos";
+  std::string cols = "pos, data", values = "?1, ?2";
   for (size_t i = 0; i < def.keys.size(); ++i) {
     int key = static_cast<int>(i);
-    std::string p = param(2 + key);
     cols += ", " + k(key) + ", " + s(key);
-    values += ", " + p + ", " + (def.keys[i].duplicates() ? next_sequence(key, p) : "0");
-    returning += ", " + s(key);
+    values += ", " + param(key_bytes_param(key)) + ", " + (def.keys[i].duplicates() ? next_sequence(key) : "0");
   }
-  return "INSERT INTO records(" + cols + ") VALUES(" + values + ") RETURNING " + returning;
+  return "INSERT INTO records(" + cols + ") VALUES(" + values + ") RETURNING pos, " + all_sequences(def);
 }
 
 std::string sql_update(const FileDefinition& def, uint32_t changed) {
-  std::string sets = "data = ?1", returning;
+  std::string sets = "data = ?1";
   for (size_t i = 0; i < def.keys.size(); ++i) {
     int key = static_cast<int>(i);
     if (changed & (1u << key)) {
-      std::string p = param(3 + key);
-      sets += ", " + k(key) + " = " + p;
-      if (def.keys[i].duplicates()) sets += ", " + s(key) + " = " + next_sequence(key, p);
+      sets += ", " + k(key) + " = " + param(key_bytes_param(key));
+      if (def.keys[i].duplicates()) sets += ", " + s(key) + " = " + next_sequence(key);
     }
-    returning += (i ? ", " : "") + s(key);
   }
-  return "UPDATE records SET " + sets + " WHERE pos = ?2 RETURNING " + returning;
+  return "UPDATE records SET " + sets + " WHERE pos = ?2 RETURNING " + all_sequences(def);
 }
 
-std::string sql_delete() { return "DELETE FROM records WHERE pos = ?1"; }
+std::string sql_delete(const FileDefinition& def) {
+  return "DELETE FROM records WHERE pos = ?1 RETURNING " + all_sequences(def);
+}
 std::string sql_count() { return "SELECT count(*) FROM records"; }
+std::string sql_last_position() {
+  return "SELECT ifnull((SELECT max(pos) FROM records), 0), (SELECT user_version FROM pragma_user_version)";
+}
 
 }  // namespace platform::recman
