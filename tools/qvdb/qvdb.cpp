@@ -17,7 +17,6 @@ namespace st = platform::recman_status;
 namespace key_flag = platform::recman::key_flag;
 using platform::recman::kFileHeaderSize;
 using platform::recman::kKeyDefinitionSize;
-using platform::recman::kRecordCountOffset;
 
 constexpr int16_t kReadOnlyMode = -2;
 
@@ -103,8 +102,7 @@ int stat_file(RecordManager& rm, const std::string& name, std::ostream& out) {
   if (int s = f.call(op::kStat, 0); s != st::kSuccess) return s;
   const std::vector<uint8_t>& d = f.data;
   unsigned keys = word(d, 4);
-  const size_t c = kRecordCountOffset;
-  unsigned long count = d[c] | d[c + 1] << 8 | d[c + 2] << 16 | (unsigned long)d[c + 3] << 24;
+  const uint32_t count = platform::stat_record_count(d);
   out << "File: " << name << "\n"
       << "Record length: " << word(d, 0) << "\n"
       << "Page size: " << word(d, 2) << "\n"

@@ -75,7 +75,7 @@ CopiesState inspect_copies(platform::RecordManager& rm, const std::string& path)
     out.open_status = st;
     return out;
   }
-  const uint32_t records = buffer[6] | (buffer[7] << 8) | (buffer[8] << 16) | (static_cast<uint32_t>(buffer[9]) << 24);
+  const uint32_t records = platform::stat_record_count(buffer);
   std::fill(buffer.begin(), buffer.end(), 0);
   bool has_default = fe.get_equal(0, qv::kDefaultStamp) == 0;
   out.copies = records - (has_default && records > 0 ? 1 : 0);

@@ -23,7 +23,7 @@ constexpr uint8_t kCollatingMarker = 0xAC;
 constexpr int kMaxKeys = 24;
 constexpr int kMaxRecordLength = 4096;
 constexpr int kMaxKeyLength = 255;
-constexpr size_t kRecordCountOffset = 6;
+constexpr size_t kRecordCountOffset = 6;  // as stat_record_count reads it
 
 struct KeyDefinition {
   uint16_t position = 0;  // counted from 1

@@ -19,6 +19,16 @@ constexpr uint16_t kOpen = 0, kClose = 1, kInsert = 2, kUpdate = 3, kDelete = 4,
                    kGetDirect = 23, kStepNext = 24, kStop = 25, kReset = 28;
 }  // namespace recman_op
 
+// The record count of a Stat answer: 32 bits, little-endian, at offset 6
+// (0 when the answer is too short to hold it).
+constexpr uint32_t stat_record_count(std::span<const uint8_t> stat_answer) {
+  constexpr std::size_t kAt = 6;
+  if (stat_answer.size() < kAt + 4) return 0;
+  uint32_t count = 0;
+  for (std::size_t i = 0; i < 4; ++i) count |= static_cast<uint32_t>(stat_answer[kAt + i]) << (8 * i);
+  return count;
+}
+
 namespace recman_status {
 constexpr int16_t kSuccess = 0, kInvalidOperation = 1, kIoError = 2, kFileNotOpen = 3, kKeyNotFound = 4,
                   kDuplicateKey = 5, kInvalidKeyNumber = 6, kDifferentKeyNumber = 7, kInvalidPositioning = 8,

@@ -14,14 +14,6 @@ namespace qv {
 namespace {
 
 constexpr int kDeleteEntryColumn = 26;
-constexpr std::size_t kStatRecordCount = 6;
-
-uint32_t stat_record_count(const Quorvel& q) {
-  const auto& b = q.copy.bytes;
-  return static_cast<uint32_t>(b[kStatRecordCount]) | (static_cast<uint32_t>(b[kStatRecordCount + 1]) << 8) |
-         (static_cast<uint32_t>(b[kStatRecordCount + 2]) << 16) |
-         (static_cast<uint32_t>(b[kStatRecordCount + 3]) << 24);
-}
 
 // After an insert: when the form keeps at most N copies and the file now holds
 // more than N of them besides the default copy, the copy just inserted goes.
@@ -35,7 +27,7 @@ bool apply_copy_limit(Quorvel& q) {
     show_message(q, msg::kCopiesUpdateFailed, st);
     return false;
   }
-  if (stat_record_count(q) <= static_cast<uint32_t>(limit) + 1) return false;
+  if (platform::stat_record_count(q.copy.bytes) <= static_cast<uint32_t>(limit) + 1) return false;
   st = db_delete(q, path);
   if (st != 0) show_message(q, msg::kCopyDeleteFailed, st);
   return st == 0;
