@@ -201,6 +201,49 @@ TEST_P(ReadOnlyPlaces, OpenReadAndRefuseWritesWithoutAddingAnything) {
 INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyPlaces, ::testing::ValuesIn(kReadOnlyPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file others may write but this user may not (write permission for its
+// group only) is read, not written, and nothing is added beside it.
+TEST_F(RecordManagerFilesTest, AFileThisUserMayNotWriteIsOnlyRead) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "run as the superuser, who may write any file with a write permission bit: "
+                    "a file only others may write cannot be shown";
+  make("THEIRS.DAT", 2);
+  ::chmod(dir.file("THEIRS.DAT").c_str(), 0464);
+  const auto before = directory_contents(dir.path);
+  Handle h(rm);
+  ASSERT_EQ(h.open("THEIRS.DAT"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
+  EXPECT_EQ(h.call(op::kDelete), st::kAccessDenied);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_TRUE(directory_contents(dir.path) == before);
+}
+
+// Files made before sequences were counted per key hold them counted per
+// group: they keep their order, and new records go to the end of theirs.
+TEST_F(RecordManagerFilesTest, FilesNumberedPerGroupKeepTheirOrder) {
+  ASSERT_EQ(create_file(rm, "OLD.DAT", make_definition(kLen, {{1, 1, kDup | kMod}})), st::kSuccess);
+  Handle h(rm);
+  ASSERT_EQ(h.open("OLD.DAT"), st::kSuccess);
+  for (const char* r : {"a1", "b1", "b2", "a2", "b3"}) {
+    h.set_record(r);
+    ASSERT_EQ(h.call(op::kInsert), st::kSuccess);
+  }
+  ASSERT_EQ(h.close(), st::kSuccess);
+  // Numbered as they were then, 1, 2, ... in each group.
+  sql("OLD.DAT", "UPDATE records SET s0 = CAST(substr(CAST(substr(data, 1, 2) AS TEXT), 2) AS INTEGER)");
+  sql("OLD.DAT", "PRAGMA user_version = 0");
+  ASSERT_EQ(h.open("OLD.DAT"), st::kSuccess);
+  h.set_record("a3");
+  ASSERT_EQ(h.call(op::kInsert), st::kSuccess);
+  ASSERT_EQ(h.get(op::kGetEqual, 0, "b"), st::kSuccess);
+  h.set_record("a4");  // b1 moves to the end of group a
+  ASSERT_EQ(h.call(op::kUpdate), st::kSuccess);
+  std::vector<std::string> seen;
+  for (int16_t s = h.call(op::kGetFirst); s == st::kSuccess; s = h.call(op::kGetNext))
+    seen.push_back(std::string(reinterpret_cast<const char*>(h.data.data()), 2));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a1", "a2", "a3", "a4", "b2", "b3"}));
+}
+
 // A writer killed while it had the file open leaves its log beside it: a
 // reader sees what the log holds and changes nothing.
 TEST_F(RecordManagerFilesTest, AReaderSeesTheLogAKilledWriterLeftAndChangesNothing) {
