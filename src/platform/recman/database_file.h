@@ -86,6 +86,8 @@ class DatabaseFile {
   // Nobody else writes the file while it is open here: this program is its
   // writer, or holds the readers' lock.
   bool unchanging_elsewhere() const { return no_writer_; }
+  // Writes committed since the file was opened here.
+  uint64_t writes = 0;
   // Record count kept from the first Stat on, while nobody else writes.
   std::optional<uint32_t> record_count;
   // The highest position ever given in the file (the next insert takes the

@@ -71,7 +71,10 @@ int16_t write_and_commit(DatabaseFile& f, Statement& s, int16_t none) {
     return none;
   }
   if (rc == SQLITE_DONE) rc = f.commit();
-  if (rc == SQLITE_OK) return kSuccess;
+  if (rc == SQLITE_OK) {
+    ++f.writes;
+    return kSuccess;
+  }
   f.rollback();
   return f.status_of(rc);
 }
@@ -99,6 +102,7 @@ int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::spa
   if (f.record_count) ++*f.record_count;
   h.cursor.drop_live();
   h.cursor.stand_on(k, keys.keys[size_t(k)], sequences[size_t(k)], position);
+  h.cursor.see_keys(def, data.data(), f.writes);
   recman::write_key_back(def, k, data.data(), key);
   return kSuccess;
 }
@@ -111,11 +115,25 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
   if (data.size() < def.record_length) return kDataBufferTooShort;
   f.settle();
   RecordKeys keys(def, data.data());
-  // Which keys change decides what the update rewrites: read in the
-  // transaction that the update commits.
+  // Which keys change decides what the update rewrites: the keys of the
+  // record as this block last read or wrote it when no write has come since,
+  // else as stored, read in the transaction that the update commits.
   uint32_t changed = 0;
   std::vector<int64_t> old_sequences(def.keys.size());
-  {
+  auto compare = [&](size_t i, std::span<const uint8_t> was) -> int16_t {
+    if (was.size() == keys.keys[i].size() && std::memcmp(was.data(), keys.keys[i].data(), was.size()) == 0)
+      return kSuccess;
+    if (!def.keys[i].modifiable()) return kModifiableKeyChanged;
+    changed |= 1u << i;
+    return kSuccess;
+  };
+  if (c.keys_seen_at == f.writes && c.keys_seen.size() == keys.bytes.size()) {
+    for (size_t i = 0, off = 0; i < def.keys.size(); off += def.keys[i].length, ++i) {
+      if (int16_t status = compare(i, {c.keys_seen.data() + off, def.keys[i].length}); status != kSuccess)
+        return status;
+    }
+    if (c.logical) old_sequences[size_t(c.key)] = c.sequence;
+  } else {
     Statement& old = f.by_position;
     recman::StatementScope scope(old);
     old.bind(1, c.rowid);
@@ -124,11 +142,7 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
     if (rc != SQLITE_ROW) return f.status_of(rc);
     for (size_t i = 0; i < def.keys.size(); ++i) {
       old_sequences[i] = old.integer(3 + 2 * int(i));
-      std::span<const uint8_t> was = old.blob(2 + 2 * int(i));
-      if (was.size() == keys.keys[i].size() && std::memcmp(was.data(), keys.keys[i].data(), was.size()) == 0)
-        continue;
-      if (!def.keys[i].modifiable()) return kModifiableKeyChanged;
-      changed |= 1u << i;
+      if (int16_t status = compare(i, old.blob(2 + 2 * int(i))); status != kSuccess) return status;
     }
   }
   std::vector<int64_t> sequences;
@@ -144,6 +158,7 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
   if (int16_t status = write_and_commit(f, *s, kInvalidPositioning); status != kSuccess) return status;
 
   c.drop_live();
+  c.see_keys(def, data.data(), f.writes);
   if (c.logical) {
     c.set_key_bytes(keys.keys[size_t(c.key)]);
     c.sequence = sequences[size_t(c.key)];
@@ -190,6 +205,7 @@ int16_t RecordManager::Impl::erase(Handle& h) {
     f.rollback();
     return f.status_of(rc);
   }
+  ++f.writes;
   if (f.record_count) --*f.record_count;
   // The neighbours stay reachable: the logical and physical positions are
   // kept, only the record itself is gone.
