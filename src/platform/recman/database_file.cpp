@@ -488,10 +488,14 @@ int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def)
     return fail(rc);
   }
   db = nullptr;
-  // The old file's log, if a killed writer left one, would be replayed into
-  // the new file: it goes into the old file first, so that the old file
-  // stays whole until the rename replaces it.
-  if (old_fd >= 0) settle_log(path);
+  // A log beside the name would be replayed into the new file: an old
+  // file's log (a killed writer's) goes into that file first, so that it
+  // stays whole until the rename replaces it; side files without a file go.
+  if (old_fd >= 0) {
+    settle_log(path);
+  } else {
+    remove_side_files(path);
+  }
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(SQLITE_CANTOPEN);
   sync_directory(path);
   return kSuccess;

@@ -307,6 +307,27 @@ TEST_F(RecordManagerFilesTest, WhatAKilledCreateLeftGoesAtTheNextCreateOrOpen) {
   ASSERT_EQ(h.close(), st::kSuccess);
   EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"OLD.DAT"}));
 
+  // A log left beside a name whose file is gone is no part of a new file.
+  make("LOST.DAT", 3);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RecordManager child_rm(fs);
+    Handle w(child_rm);
+    if (w.open("LOST.DAT") != st::kSuccess) ::_exit(1);
+    w.set_record("00000100");
+    ::_exit(w.call(op::kInsert) == st::kSuccess ? 0 : 2);  // killed, as it were
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("LOST.DAT-wal")));
+  std::filesystem::remove(dir.file("LOST.DAT"));
+  ASSERT_EQ(create_file(rm, "LOST.DAT", make_definition(kLen, {{1, 8, kDup | kMod}})), st::kSuccess);
+  ASSERT_EQ(h.open("LOST.DAT"), st::kSuccess);
+  EXPECT_EQ(h.call(op::kGetFirst), st::kEndOfFile);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  std::filesystem::remove(dir.file("LOST.DAT"));
+
   // Create over the debris, replacing a file or making a new one.
   for (const char* name : {"OLD.DAT", "NEW.DAT"}) {
     SCOPED_TRACE(name);
