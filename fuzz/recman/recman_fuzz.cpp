@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,20 @@ constexpr int kMaxSteps = 64;  // per walk, so a long file stays quick
 constexpr int kMaxKeys = 8;
 constexpr const char* kName = "FUZZ.DAT";
 
-// One scratch directory for the whole run.
-const std::string& scratch_dir() {
-  static const std::string dir = [] {
+// One scratch directory for the whole run, removed when the run ends.
+struct ScratchDir {
+  ScratchDir() {
     char name[] = "/tmp/qv_fuzz_recman_XXXXXX";
     const char* made = ::mkdtemp(name);
     if (!made) std::abort();
-    return std::string(made);
-  }();
-  return dir;
+    path = made;
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+const std::string& scratch_dir() {
+  static const ScratchDir dir;
+  return dir.path;
 }
 
 void remove_files(const std::string& path) {

@@ -177,7 +177,7 @@ DatabaseFile::~DatabaseFile() {
   for (KeyStatements& k : keys_) {
     for (Statement* s : {&k.first, &k.last, &k.ge, &k.gt, &k.le, &k.after, &k.before}) s->finalize();
   }
-  for (Statement* s : {&by_position, &step_after, &insert, &erase, &count, &last_position_query,
+  for (Statement* s : {&by_position, &step_after, &insert, &erase, &count, &highest_position, &kept_position,
                        &begin_transaction, &commit_transaction, &rollback_transaction})
     s->finalize();
   updates_.clear();
@@ -272,17 +272,34 @@ Statement* DatabaseFile::update_for(uint32_t changed) {
 
 int16_t DatabaseFile::load_last_position() {
   if (last_position) return kSuccess;
-  StatementScope scope(last_position_query);
-  int rc = last_position_query.step();
-  if (rc != SQLITE_ROW) return status_of(rc);
+  int64_t highest = 0, kept = 0;
+  for (auto [query, value] : {std::pair{&highest_position, &highest}, {&kept_position, &kept}}) {
+    StatementScope scope(*query);
+    int rc = query->step();
+    if (rc != SQLITE_ROW) return status_of(rc);
+    *value = query->integer(0);
+  }
   // The header keeps a 32-bit word, as positions are.
-  int64_t kept = last_position_query.integer(1) & 0xFFFFFFFF;
-  last_position = std::max(last_position_query.integer(0), kept);
+  last_position = std::max(highest, kept & 0xFFFFFFFF);
+  return kSuccess;
+}
+
+int16_t DatabaseFile::load_last_sequences() {
+  if (last_sequence) return kSuccess;
+  std::vector<int64_t> highest(definition_.keys.size(), 0);
+  for (size_t i = 0; i < highest.size(); ++i) {
+    if (!definition_.keys[i].duplicates()) continue;
+    Statement q;
+    int rc = q.prepare(db_, sql_last_sequence(int(i)));
+    if (rc == SQLITE_OK) rc = q.step();
+    if (rc != SQLITE_ROW) return status_of(rc);
+    highest[i] = q.integer(0);
+  }
+  last_sequence = std::move(highest);
   return kSuccess;
 }
 
 int16_t DatabaseFile::prepare_all() {
-  sequence_floor.assign(definition_.keys.size(), 0);
   keys_ = std::vector<KeyStatements>(definition_.keys.size());
   for (size_t i = 0; i < keys_.size(); ++i) {
     int k = static_cast<int>(i);
@@ -298,9 +315,10 @@ int16_t DatabaseFile::prepare_all() {
   const std::pair<Statement*, std::string> list[] = {{&by_position, sql_by_position(definition_)},
                                                      {&step_after, sql_step_after()},
                                                      {&insert, sql_insert(definition_)},
-                                                     {&erase, sql_delete(definition_)},
+                                                     {&erase, sql_delete()},
                                                      {&count, sql_count()},
-                                                     {&last_position_query, sql_last_position()},
+                                                     {&highest_position, sql_highest_position()},
+                                                     {&kept_position, sql_kept_position()},
                                                      {&begin_transaction, "BEGIN"},
                                                      {&commit_transaction, "COMMIT"},
                                                      {&rollback_transaction, "ROLLBACK"}};
@@ -470,10 +488,14 @@ int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def)
     return fail(rc);
   }
   db = nullptr;
-  // The old file's log, if a killed writer left one, would be replayed into
-  // the new file: it goes into the old file first, so that the old file
-  // stays whole until the rename replaces it.
-  if (old_fd >= 0) settle_log(path);
+  // A log beside the name would be replayed into the new file: an old
+  // file's log (a killed writer's) goes into that file first, so that it
+  // stays whole until the rename replaces it; side files without a file go.
+  if (old_fd >= 0) {
+    settle_log(path);
+  } else {
+    remove_side_files(path);
+  }
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(SQLITE_CANTOPEN);
   sync_directory(path);
   return kSuccess;

@@ -61,7 +61,7 @@ class DatabaseFile {
   sqlite3* db() const { return db_; }
 
   KeyStatements& key(int k) { return keys_[static_cast<size_t>(k)]; }
-  Statement by_position, step_after, insert, erase, count, last_position_query;
+  Statement by_position, step_after, insert, erase, count, highest_position, kept_position;
   Statement begin_transaction, commit_transaction, rollback_transaction;
   // The update that rewrites the keys in `changed` (bit K for key K); each
   // set of changed keys gets its statement on first use. Null on failure.
@@ -86,15 +86,20 @@ class DatabaseFile {
   // Nobody else writes the file while it is open here: this program is its
   // writer, or holds the readers' lock.
   bool unchanging_elsewhere() const { return no_writer_; }
+  // Writes committed since the file was opened here.
+  uint64_t writes = 0;
   // Record count kept from the first Stat on, while nobody else writes.
   std::optional<uint32_t> record_count;
   // The highest position ever given in the file (the next insert takes the
   // one after), read when the first write needs it.
   std::optional<int64_t> last_position;
-  // Per key, the highest sequence that left it (deleted, or moved to another
-  // key value) since the file was opened: a record joining a group goes past
-  // it, so a block still standing where such a record was meets it later.
-  std::vector<int64_t> sequence_floor;
+  // Per key, the highest sequence given or seen on it since the file was
+  // opened, read when the first write needs it: a record joining a group
+  // takes the next one, so it goes past every record that ever stood in its
+  // group, and a block still standing where a deleted or moved record was
+  // meets it later.
+  std::optional<std::vector<int64_t>> last_sequence;
+  int16_t load_last_sequences();
   // Reads `last_position` when not known yet: 0 or a status.
   int16_t load_last_position();
   int references = 0;

@@ -185,10 +185,7 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
   Handle* h = m.find(position);
   if (!h) return kFileNotOpen;
   if (is_write(operation) && (h->read_only || h->file->read_only())) return kAccessDenied;
-  // An insert reads nothing first: outside a transaction it is one of its own.
-  if (operation != recman_op::kInsert) {
-    if (int16_t status = h->file->begin(); status != kSuccess) return status;
-  }
+  if (int16_t status = h->file->begin(); status != kSuccess) return status;
   switch (operation) {
     case recman_op::kInsert:
       return m.insert(*h, data, key, key_number);

@@ -201,6 +201,49 @@ TEST_P(ReadOnlyPlaces, OpenReadAndRefuseWritesWithoutAddingAnything) {
 INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyPlaces, ::testing::ValuesIn(kReadOnlyPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file others may write but this user may not (write permission for its
+// group only) is read, not written, and nothing is added beside it.
+TEST_F(RecordManagerFilesTest, AFileThisUserMayNotWriteIsOnlyRead) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "run as the superuser, who may write any file with a write permission bit: "
+                    "a file only others may write cannot be shown";
+  make("THEIRS.DAT", 2);
+  ::chmod(dir.file("THEIRS.DAT").c_str(), 0464);
+  const auto before = directory_contents(dir.path);
+  Handle h(rm);
+  ASSERT_EQ(h.open("THEIRS.DAT"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
+  EXPECT_EQ(h.call(op::kDelete), st::kAccessDenied);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  EXPECT_TRUE(directory_contents(dir.path) == before);
+}
+
+// Files made before sequences were counted per key hold them counted per
+// group: they keep their order, and new records go to the end of theirs.
+TEST_F(RecordManagerFilesTest, FilesNumberedPerGroupKeepTheirOrder) {
+  ASSERT_EQ(create_file(rm, "OLD.DAT", make_definition(kLen, {{1, 1, kDup | kMod}})), st::kSuccess);
+  Handle h(rm);
+  ASSERT_EQ(h.open("OLD.DAT"), st::kSuccess);
+  for (const char* r : {"a1", "b1", "b2", "a2", "b3"}) {
+    h.set_record(r);
+    ASSERT_EQ(h.call(op::kInsert), st::kSuccess);
+  }
+  ASSERT_EQ(h.close(), st::kSuccess);
+  // Numbered as they were then, 1, 2, ... in each group.
+  sql("OLD.DAT", "UPDATE records SET s0 = CAST(substr(CAST(substr(data, 1, 2) AS TEXT), 2) AS INTEGER)");
+  sql("OLD.DAT", "PRAGMA user_version = 0");
+  ASSERT_EQ(h.open("OLD.DAT"), st::kSuccess);
+  h.set_record("a3");
+  ASSERT_EQ(h.call(op::kInsert), st::kSuccess);
+  ASSERT_EQ(h.get(op::kGetEqual, 0, "b"), st::kSuccess);
+  h.set_record("a4");  // b1 moves to the end of group a
+  ASSERT_EQ(h.call(op::kUpdate), st::kSuccess);
+  std::vector<std::string> seen;
+  for (int16_t s = h.call(op::kGetFirst); s == st::kSuccess; s = h.call(op::kGetNext))
+    seen.push_back(std::string(reinterpret_cast<const char*>(h.data.data()), 2));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a1", "a2", "a3", "a4", "b2", "b3"}));
+}
+
 // A writer killed while it had the file open leaves its log beside it: a
 // reader sees what the log holds and changes nothing.
 TEST_F(RecordManagerFilesTest, AReaderSeesTheLogAKilledWriterLeftAndChangesNothing) {
@@ -263,6 +306,27 @@ TEST_F(RecordManagerFilesTest, WhatAKilledCreateLeftGoesAtTheNextCreateOrOpen) {
   EXPECT_EQ(dword_of(h.data, 6), 3u);
   ASSERT_EQ(h.close(), st::kSuccess);
   EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"OLD.DAT"}));
+
+  // A log left beside a name whose file is gone is no part of a new file.
+  make("LOST.DAT", 3);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RecordManager child_rm(fs);
+    Handle w(child_rm);
+    if (w.open("LOST.DAT") != st::kSuccess) ::_exit(1);
+    w.set_record("00000100");
+    ::_exit(w.call(op::kInsert) == st::kSuccess ? 0 : 2);  // killed, as it were
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("LOST.DAT-wal")));
+  std::filesystem::remove(dir.file("LOST.DAT"));
+  ASSERT_EQ(create_file(rm, "LOST.DAT", make_definition(kLen, {{1, 8, kDup | kMod}})), st::kSuccess);
+  ASSERT_EQ(h.open("LOST.DAT"), st::kSuccess);
+  EXPECT_EQ(h.call(op::kGetFirst), st::kEndOfFile);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  std::filesystem::remove(dir.file("LOST.DAT"));
 
   // Create over the debris, replacing a file or making a new one.
   for (const char* name : {"OLD.DAT", "NEW.DAT"}) {

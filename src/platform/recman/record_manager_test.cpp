@@ -181,6 +181,13 @@ TEST_F(RecordManagerTest, StepNextWalksPhysicalOrderFromTheCurrentRecord) {
   EXPECT_EQ(label(h), "b1");
   // Stepping leaves no key position to move along.
   EXPECT_EQ(h.call(op::kGetNext), st::kInvalidPositioning);
+  // An update rewrites the record stepped to, keys compared with its own.
+  ASSERT_EQ(h.get(op::kGetEqual, 0, "c"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kStepNext), st::kSuccess);
+  ASSERT_EQ(label(h), "a1");
+  put(h, {"c", "x", "a1"});
+  ASSERT_EQ(h.call(op::kUpdate), st::kSuccess);
+  EXPECT_EQ(walk(0), (L{"b1", "c1", "a1"}));
 }
 
 TEST_F(RecordManagerTest, GetDirectMakesARecordCurrentOnAnotherKey) {

@@ -33,6 +33,7 @@ int16_t deliver(Handle& h, Statement& s, int k, Walk walk, std::span<uint8_t> da
   // A scan goes on stepping the statement it stands on, registered already.
   if (c.live != &s || c.live_generation != s.generation()) f.keep_stepping(s);
   c.stand_on(k, key_bytes, s.integer(3), s.integer(0));
+  c.see_keys(f.def(), record.data(), f.writes);
   c.live = &s;
   c.live_generation = s.generation();
   c.walk = walk;
@@ -143,6 +144,7 @@ int16_t RecordManager::Impl::get_direct(Handle& h, std::span<uint8_t> data, std:
   recman::write_key_back(f.def(), k, record.data(), key);
   h.cursor.drop_live();
   h.cursor.stand_on(k, key_bytes, s.integer(3 + 2 * k), pos);
+  h.cursor.see_keys(f.def(), record.data(), f.writes);
   return kSuccess;
 }
 
@@ -172,6 +174,7 @@ int16_t RecordManager::Impl::step_next(Handle& h, std::span<uint8_t> data) {
   c.physical = true;
   c.rowid = s.integer(0);
   c.current = true;
+  c.see_keys(f.def(), record.data(), f.writes);
   c.live = &s;
   c.live_generation = s.generation();
   c.walk = Walk::kPhysical;

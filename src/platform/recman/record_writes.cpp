@@ -38,41 +38,45 @@ struct RecordKeys {
   std::vector<std::span<const uint8_t>> keys;
 };
 
-// Runs a write statement that returns one row of sequence numbers starting
-// at column `first`, to completion (the commit happens on the last step).
-int run_returning(Statement& s, int first, size_t count, std::vector<int64_t>& sequences, int64_t* rowid) {
-  int rc = s.step();
-  if (rc != SQLITE_ROW) return rc;
-  if (rowid) *rowid = s.integer(0);
-  sequences.resize(count);
-  for (size_t i = 0; i < count; ++i) sequences[i] = s.integer(first + int(i));
-  rc = s.step();
-  return rc == SQLITE_DONE ? SQLITE_ROW : rc;
+// The sequence of each key in `which` (bit K) for the record's new key
+// values: 0 on unique keys, the next on the key on keys with duplicates.
+int16_t next_sequences(DatabaseFile& f, uint32_t which, std::vector<int64_t>& sequences) {
+  if (int16_t status = f.load_last_sequences(); status != kSuccess) return status;
+  sequences.assign(f.def().keys.size(), 0);
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    if ((which & (1u << i)) && f.def().keys[i].duplicates()) sequences[i] = ++(*f.last_sequence)[i];
+  }
+  return kSuccess;
 }
 
-// Binds the bytes and the sequence floor of each key in `which` (bit K).
-void bind_keys(Statement& s, const DatabaseFile& f, const RecordKeys& keys, uint32_t which) {
+// Binds the bytes and the sequence of each key in `which` (bit K).
+void bind_keys(Statement& s, const RecordKeys& keys, const std::vector<int64_t>& sequences, uint32_t which) {
   for (size_t i = 0; i < keys.keys.size(); ++i) {
     if (!(which & (1u << i))) continue;
     s.bind(recman::key_bytes_param(int(i)), keys.keys[i]);
-    if (f.def().keys[i].duplicates()) s.bind(recman::sequence_floor_param(int(i)), f.sequence_floor[i]);
+    s.bind(recman::sequence_param(int(i)), sequences[i]);
   }
 }
 
-// The sequences a record had leave their keys: later arrivals go past them.
-void raise_floors(DatabaseFile& f, const std::vector<int64_t>& sequences, uint32_t which) {
-  for (size_t i = 0; i < sequences.size(); ++i) {
-    if (which & (1u << i)) f.sequence_floor[i] = std::max(f.sequence_floor[i], sequences[i]);
+// Runs a write statement to its end and commits it, or undoes it. 0 or the
+// status to return; `none` when the statement changed no row.
+int16_t write_and_commit(DatabaseFile& f, Statement& s, int16_t none) {
+  int rc;
+  {
+    recman::StatementScope scope(s);
+    rc = s.step();
   }
-}
-
-// Ends a write whose statement gave `rc` (SQLITE_ROW: done): commits it, or
-// undoes it. 0 or the status to return.
-int16_t finish_write(DatabaseFile& f, int rc) {
-  if (rc == SQLITE_ROW) rc = f.commit();
-  if (rc == SQLITE_OK) return kSuccess;
+  if (rc == SQLITE_DONE && sqlite3_changes(f.db()) == 0) {
+    f.rollback();
+    return none;
+  }
+  if (rc == SQLITE_DONE) rc = f.commit();
+  if (rc == SQLITE_OK) {
+    ++f.writes;
+    return kSuccess;
+  }
   f.rollback();
-  return rc == SQLITE_DONE ? kInvalidPositioning : f.status_of(rc);
+  return f.status_of(rc);
 }
 
 }  // namespace
@@ -86,22 +90,19 @@ int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::spa
   if (int16_t status = f.load_last_position(); status != kSuccess) return status;
   RecordKeys keys(def, data.data());
   std::vector<int64_t> sequences;
-  int64_t rowid = 0;
-  int rc;
-  {
-    Statement& s = f.insert;
-    recman::StatementScope scope(s);
-    s.bind(1, *f.last_position + 1);
-    s.bind(2, std::span<const uint8_t>(data.data(), def.record_length));
-    bind_keys(s, f, keys, ~0u);
-    rc = run_returning(s, 1, keys.keys.size(), sequences, &rowid);
-  }
-  if (int16_t status = finish_write(f, rc); status != kSuccess) return status;
+  if (int16_t status = next_sequences(f, ~0u, sequences); status != kSuccess) return status;
+  const int64_t position = *f.last_position + 1;
+  Statement& s = f.insert;
+  s.bind(1, position);
+  s.bind(2, std::span<const uint8_t>(data.data(), def.record_length));
+  bind_keys(s, keys, sequences, ~0u);
+  if (int16_t status = write_and_commit(f, s, kIoError); status != kSuccess) return status;
 
-  f.last_position = rowid;
+  f.last_position = position;
   if (f.record_count) ++*f.record_count;
   h.cursor.drop_live();
-  h.cursor.stand_on(k, keys.keys[size_t(k)], sequences[size_t(k)], rowid);
+  h.cursor.stand_on(k, keys.keys[size_t(k)], sequences[size_t(k)], position);
+  h.cursor.see_keys(def, data.data(), f.writes);
   recman::write_key_back(def, k, data.data(), key);
   return kSuccess;
 }
@@ -114,11 +115,25 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
   if (data.size() < def.record_length) return kDataBufferTooShort;
   f.settle();
   RecordKeys keys(def, data.data());
-  // Which keys change decides what the update rewrites: read in the
-  // transaction that the update commits.
+  // Which keys change decides what the update rewrites: the keys of the
+  // record as this block last read or wrote it when no write has come since,
+  // else as stored, read in the transaction that the update commits.
   uint32_t changed = 0;
   std::vector<int64_t> old_sequences(def.keys.size());
-  {
+  auto compare = [&](size_t i, std::span<const uint8_t> was) -> int16_t {
+    if (was.size() == keys.keys[i].size() && std::memcmp(was.data(), keys.keys[i].data(), was.size()) == 0)
+      return kSuccess;
+    if (!def.keys[i].modifiable()) return kModifiableKeyChanged;
+    changed |= 1u << i;
+    return kSuccess;
+  };
+  if (c.keys_seen_at == f.writes && c.keys_seen.size() == keys.bytes.size()) {
+    for (size_t i = 0, off = 0; i < def.keys.size(); off += def.keys[i].length, ++i) {
+      if (int16_t status = compare(i, {c.keys_seen.data() + off, def.keys[i].length}); status != kSuccess)
+        return status;
+    }
+    if (c.logical) old_sequences[size_t(c.key)] = c.sequence;
+  } else {
     Statement& old = f.by_position;
     recman::StatementScope scope(old);
     old.bind(1, c.rowid);
@@ -127,28 +142,23 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
     if (rc != SQLITE_ROW) return f.status_of(rc);
     for (size_t i = 0; i < def.keys.size(); ++i) {
       old_sequences[i] = old.integer(3 + 2 * int(i));
-      std::span<const uint8_t> was = old.blob(2 + 2 * int(i));
-      if (was.size() == keys.keys[i].size() && std::memcmp(was.data(), keys.keys[i].data(), was.size()) == 0)
-        continue;
-      if (!def.keys[i].modifiable()) return kModifiableKeyChanged;
-      changed |= 1u << i;
+      if (int16_t status = compare(i, old.blob(2 + 2 * int(i))); status != kSuccess) return status;
     }
+  }
+  std::vector<int64_t> sequences;
+  if (int16_t status = next_sequences(f, changed, sequences); status != kSuccess) return status;
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    if (!(changed & (1u << i))) sequences[i] = old_sequences[i];
   }
   Statement* s = f.update_for(changed);
   if (!s) return kIoError;
-  std::vector<int64_t> sequences;
-  int rc;
-  {
-    recman::StatementScope scope(*s);
-    s->bind(1, std::span<const uint8_t>(data.data(), def.record_length));
-    s->bind(2, c.rowid);
-    bind_keys(*s, f, keys, changed);
-    rc = run_returning(*s, 0, keys.keys.size(), sequences, nullptr);
-  }
-  if (int16_t status = finish_write(f, rc); status != kSuccess) return status;
-  raise_floors(f, old_sequences, changed);
+  s->bind(1, std::span<const uint8_t>(data.data(), def.record_length));
+  s->bind(2, c.rowid);
+  bind_keys(*s, keys, sequences, changed);
+  if (int16_t status = write_and_commit(f, *s, kInvalidPositioning); status != kSuccess) return status;
 
   c.drop_live();
+  c.see_keys(def, data.data(), f.writes);
   if (c.logical) {
     c.set_key_bytes(keys.keys[size_t(c.key)]);
     c.sequence = sequences[size_t(c.key)];
@@ -168,26 +178,34 @@ int16_t RecordManager::Impl::erase(Handle& h) {
   // is given a position that once named another.
   bool newest = false;
   {
-    Statement& q = f.last_position_query;
+    Statement& q = f.highest_position;
     recman::StatementScope scope(q);
     int rc = q.step();
     if (rc != SQLITE_ROW) return f.status_of(rc);
     newest = q.integer(0) == c.rowid;
   }
-  std::vector<int64_t> sequences;
   int rc;
   {
     Statement& s = f.erase;
     recman::StatementScope scope(s);
     s.bind(1, c.rowid);
-    rc = run_returning(s, 0, f.def().keys.size(), sequences, nullptr);
+    rc = s.step();
   }
-  if (rc == SQLITE_ROW && newest) {
+  if (rc == SQLITE_DONE && sqlite3_changes(f.db()) == 0) {
+    f.rollback();
+    return kInvalidPositioning;
+  }
+  if (rc == SQLITE_DONE && newest) {
     const std::string keep = "PRAGMA user_version = " + std::to_string(int32_t(uint32_t(*f.last_position)));
-    if (int e = sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr); e != SQLITE_OK) rc = e;
+    rc = sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = SQLITE_DONE;
   }
-  if (int16_t status = finish_write(f, rc); status != kSuccess) return status;
-  raise_floors(f, sequences, ~0u);
+  if (rc == SQLITE_DONE) rc = f.commit();
+  if (rc != SQLITE_OK) {
+    f.rollback();
+    return f.status_of(rc);
+  }
+  ++f.writes;
   if (f.record_count) --*f.record_count;
   // The neighbours stay reachable: the logical and physical positions are
   // kept, only the record itself is gone.

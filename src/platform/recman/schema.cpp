@@ -12,21 +12,6 @@ std::string key_select(int key) { return "SELECT pos, data, " + k(key) + ", " + 
 std::string ascending(int key) { return " ORDER BY " + k(key) + ", " + s(key); }
 std::string descending(int key) { return " ORDER BY " + k(key) + " DESC, " + s(key) + " DESC"; }
 
-// The next sequence number on key `key` of the group of the key bytes bound
-// at key_bytes_param: records whose key value changes, or new records, go to
-// the end of the group, and past every sequence that left the key.
-std::string next_sequence(int key) {
-  const std::string p = param(key_bytes_param(key));
-  return "max(ifnull((SELECT " + s(key) + " FROM records WHERE " + k(key) + " = " + p + " ORDER BY " + s(key) +
-         " DESC LIMIT 1), 0), " + param(sequence_floor_param(key)) + ") + 1";
-}
-
-std::string all_sequences(const FileDefinition& def) {
-  std::string list;
-  for (size_t i = 0; i < def.keys.size(); ++i) list += (i ? ", " : "") + s(int(i));
-  return list;
-}
-
 }  // namespace
 
 std::string schema_sql(const FileDefinition& def) {
@@ -70,34 +55,31 @@ std::string sql_by_position(const FileDefinition& def) {
 
 std::string sql_step_after() { return "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos"; }
 
+std::string sql_last_sequence(int key) { return "SELECT ifnull(max(" + s(key) + "), 0) FROM records"; }
+
 std::string sql_insert(const FileDefinition& def) {
   std::string cols = "pos, data", values = "?1, ?2";
   for (size_t i = 0; i < def.keys.size(); ++i) {
     int key = static_cast<int>(i);
     cols += ", " + k(key) + ", " + s(key);
-    values += ", " + param(key_bytes_param(key)) + ", " + (def.keys[i].duplicates() ? next_sequence(key) : "0");
+    values += ", " + param(key_bytes_param(key)) + ", " + param(sequence_param(key));
   }
-  return "INSERT INTO records(" + cols + ") VALUES(" + values + ") RETURNING pos, " + all_sequences(def);
+  return "INSERT INTO records(" + cols + ") VALUES(" + values + ")";
 }
 
 std::string sql_update(const FileDefinition& def, uint32_t changed) {
   std::string sets = "data = ?1";
   for (size_t i = 0; i < def.keys.size(); ++i) {
     int key = static_cast<int>(i);
-    if (changed & (1u << key)) {
-      sets += ", " + k(key) + " = " + param(key_bytes_param(key));
-      if (def.keys[i].duplicates()) sets += ", " + s(key) + " = " + next_sequence(key);
-    }
+    if (changed & (1u << key))
+      sets += ", " + k(key) + " = " + param(key_bytes_param(key)) + ", " + s(key) + " = " + param(sequence_param(key));
   }
-  return "UPDATE records SET " + sets + " WHERE pos = ?2 RETURNING " + all_sequences(def);
+  return "UPDATE records SET " + sets + " WHERE pos = ?2";
 }
 
-std::string sql_delete(const FileDefinition& def) {
-  return "DELETE FROM records WHERE pos = ?1 RETURNING " + all_sequences(def);
-}
+std::string sql_delete() { return "DELETE FROM records WHERE pos = ?1"; }
 std::string sql_count() { return "SELECT count(*) FROM records"; }
-std::string sql_last_position() {
-  return "SELECT ifnull((SELECT max(pos) FROM records), 0), (SELECT user_version FROM pragma_user_version)";
-}
+std::string sql_highest_position() { return "SELECT ifnull(max(pos), 0) FROM records"; }
+std::string sql_kept_position() { return "PRAGMA user_version"; }
 
 }  // namespace platform::recman

@@ -33,18 +33,20 @@ std::string sql_by_position(const FileDefinition& def);  // ?1 = pos
 std::string sql_step_after();                            // pos, data; ?1 = pos
 
 // A record joins the end of its group on each key with duplicates: its
-// sequence is one more than the group's last and than the floor bound with
-// the key, the highest sequence that left that key earlier in the session.
+// sequence is one more than the highest on that key this session has seen,
+// which starts from the highest in the file.
+std::string sql_last_sequence(int k);  // one row: the highest sequence on key `k`, 0 when none
 constexpr int key_bytes_param(int k) { return 3 + 2 * k; }
-constexpr int sequence_floor_param(int k) { return 4 + 2 * k; }
-// ?1 = pos, ?2 = data, key K at key_bytes_param / sequence_floor_param;
-// returns pos, s0, s1, ...
+constexpr int sequence_param(int k) { return 4 + 2 * k; }
+// ?1 = pos, ?2 = data, key K's bytes and sequence at key_bytes_param and
+// sequence_param.
 std::string sql_insert(const FileDefinition& def);
-// ?1 = data, ?2 = pos, and for each key K in `changed` (bit K) its bytes and
-// floor as for insert; returns s0, s1, ...
+// ?1 = data, ?2 = pos, and for each key K in `changed` (bit K) its bytes
+// and sequence as for insert.
 std::string sql_update(const FileDefinition& def, uint32_t changed);
-std::string sql_delete(const FileDefinition& def);  // ?1 = pos; returns s0, s1, ...
+std::string sql_delete();  // ?1 = pos
 std::string sql_count();
-std::string sql_last_position();  // the highest position in use and the one kept in the header
+std::string sql_highest_position();  // the highest position in use, 0 when none
+std::string sql_kept_position();     // the last position given, as the header keeps it
 
 }  // namespace platform::recman
