@@ -82,6 +82,17 @@ uint16_t visit_blank(Quorvel& q, int blank, int row, int col, uint8_t attr, int 
   uint16_t k = edit_blank(q, blank, row, col, attr, width);
   show_blank_value(q, row, blank, col, attr, 0);
 
+  // A pattern is not a value: "?" may stand in a number blank, and nothing
+  // is calculated, duplicated or linked from it.
+  if (q.entry.pattern_entry) {
+    if (k != 0) {
+      q.keys.last_key = k;
+      alt_letter_to_menu(q);
+      k = q.keys.last_key;
+    }
+    return k;
+  }
+
   bool number_accepted = false;
   if (b.type() == 'N') {
     if (wants_calculator(b, value)) {

@@ -12,8 +12,9 @@ uint16_t run_entry(Quorvel& q);
 uint16_t list_entry(Quorvel& q);
 // The Default command.
 void edit_defaults(Quorvel& q);
-// Retrieval by key and locate by pattern (built later).
+// Key: a stored copy found by the value of a retrieval-key blank.
 void key_retrieve(Quorvel& q);
+// Wildcard: a stored copy found by a pattern entered like a copy.
 void wildcard_command(Quorvel& q);
 // Page marks of the custom entry screen, read when a form is selected.
 void load_page_marks(Quorvel& q);

@@ -71,7 +71,7 @@ void empty_blank(Quorvel& q, int blank) {
   const bool had_value = std::any_of(value, value + length, [](char c) { return c != 0; });
   std::memset(value, 0, length);
   redraw_blank(q, blank);
-  if (had_value && q.entry.auto_transfer) refresh_dependents(q, blank, b.type() == 'N');
+  if (had_value && q.entry.auto_transfer && !q.entry.pattern_entry) refresh_dependents(q, blank, b.type() == 'N');
 }
 
 // Moves within the list after a key; true when the entry ends.
@@ -125,6 +125,14 @@ bool apply_key(Quorvel& q, uint16_t k, int count) {
 }
 
 }  // namespace
+
+void show_list_page_of(Quorvel& q, int blank) {
+  const int count = table_blank_count(q);
+  q.entry.custom_screen_active = false;
+  q.entry.list_first = full_page_start(blank, count);
+  q.entry.list_current = static_cast<int16_t>(blank);
+  draw_screen(q, count);
+}
 
 int table_blank_count(const Quorvel& q) { return std::min(used_blank_count(q.blanks), kMaxBlanks); }
 

@@ -24,6 +24,9 @@ inline int list_field_width(const records::BlankRecord& b) {
 // The number of blanks before the end marker; the list never reaches past the
 // kMaxBlanks a layout holds, even in a table whose end marker is missing.
 int table_blank_count(const Quorvel& q);
+// Draws the list screen with the page that shows `blank` (first on the
+// page, or the last full page).
+void show_list_page_of(Quorvel& q, int blank);
 // The row of `blank` on the list page now shown, or -1 when it is not on it.
 int list_row_of(const Quorvel& q, int blank);
 

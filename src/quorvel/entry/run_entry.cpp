@@ -14,7 +14,7 @@ constexpr int16_t kResumeEntry = 101;
 // Duplicates take their sources' values and calculations are recomputed,
 // without drawing, so the copy is consistent before it is shown.
 void bring_values_up_to_date(Quorvel& q) {
-  if (!q.entry.auto_transfer) return;
+  if (!q.entry.auto_transfer || q.entry.pattern_entry) return;
   for (int i : used_blank_positions(q.blanks)) {
     if (q.blanks[i].origin() == 'D') copy_duplicate(q, i);
   }

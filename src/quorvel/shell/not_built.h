@@ -17,8 +17,6 @@ struct NotBuiltCommand {
 inline constexpr NotBuiltCommand kNotBuiltCommands[] = {
     {4, "Delete"},
     {6, "Type > Multiple"},
-    {29, "Key"},
-    {30, "Wildcard"},
     {37, "Copy > Current"},
     {38, "Copy > From"},
     {65, "Type > Custom"},

@@ -124,8 +124,12 @@ void dispatch_command(Quorvel& q, int command) {
     case 26: last_copy(q); break;
     case 27: next_copy(q); break;
     case 28: previous_copy(q); break;
-    case 29: run_work(q, command, key_retrieve); break;
-    case 30: run_work(q, command, wildcard_command); break;
+    // Both keep the operator's copy until they have read another: a search
+    // that finds nothing or is cancelled leaves copy_state, defaults_mode and
+    // the record manager's place as they were, so Save cannot store the copy
+    // over a record only passed on the way.
+    case 29: key_retrieve(q); break;
+    case 30: wildcard_command(q); break;
     case 32:
       merge_off(q);
       s.locate_mode = false;

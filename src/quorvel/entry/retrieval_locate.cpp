@@ -1,0 +1,88 @@
+// The Wildcard command: a pattern entered like a copy, then the stored
+// copies read in stamp order until one matches it.
+#include "quorvel/entry/copies.h"
+#include "quorvel/entry/entry.h"
+#include "quorvel/entry/retrieval.h"
+#include "quorvel/program.h"
+#include "quorvel/storage/db.h"
+#include "quorvel/ui/keys.h"
+#include "quorvel/ui/message_numbers.h"
+#include "quorvel/ui/messages.h"
+#include "quorvel/ui/screen.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kEnterPatternPrompt = 58;
+constexpr int kPatternStart = 11;  // the stamp before it is never matched
+constexpr int16_t kStampKey = 0;
+
+// The copy buffer as the operator left it in pattern entry becomes the
+// locate pattern: "?" and NUL match anything.
+void take_pattern(Quorvel& q) {
+  auto& pattern = q.entry.locate_pattern;
+  pattern.fill(0);
+  for (std::size_t i = kPatternStart; i < pattern.size(); ++i) {
+    const uint8_t c = q.copy.bytes[i];
+    pattern[i] = c == '?' ? uint8_t{0} : c;
+  }
+}
+
+// The pattern as data entry takes it; false on Esc.
+bool enter_pattern(Quorvel& q) {
+  q.copy.clear();
+  q.entry.pattern_entry = true;
+  show_prompt(q, kEnterPatternPrompt);
+  const uint16_t k = run_entry(q);
+  q.entry.pattern_entry = false;
+  if (k == key::kEsc) return false;
+  take_pattern(q);
+  return true;
+}
+
+bool holds_default_copy(const Quorvel& q) { return q.copy.bytes[0] == 'D'; }
+
+}  // namespace
+
+bool locate_copy(Quorvel& q, bool& cancelled) {
+  cancelled = false;
+  const std::string& path = q.index.copies_path;
+  clear_bottom_line(q);
+  bool found = false;
+  int count = 0;
+  for (int16_t st = db_get_first(q, path, kStampKey); st == 0; st = db_get_next(q, path)) {
+    show_progress(q, ++count, 0, 0);
+    if (!holds_default_copy(q) && match_pattern(q)) {
+      found = true;
+      break;
+    }
+    if (key_waiting(q) && read_whole_key(q) == key::kEsc) {
+      cancelled = true;
+      break;
+    }
+  }
+  clear_bottom_line(q);
+  return found;
+}
+
+void wildcard_command(Quorvel& q) {
+  const OperatorCopy kept = keep_operator_copy(q);
+  q.shell.defaults_mode = false;
+  q.shell.nav_key = 0;
+  q.shell.locate_mode = true;
+  bool cancelled = !enter_pattern(q);
+  const bool found = !cancelled && locate_copy(q, cancelled);
+  if (!found) {
+    restore_operator_copy(q, kept);
+    if (!cancelled) show_message(q, msg::kNoCopies);
+    q.entry.display_only = true;
+    run_entry(q);
+    return;
+  }
+  q.shell.copy_state = 2;
+  q.shell.defaults_mode = holds_default_copy(q);
+  run_entry(q);
+}
+
+}  // namespace qv
