@@ -105,3 +105,33 @@ TEST_F(RetrievalScenario, WildcardCancelledKeepsTheStoredCopyBeingEdited) {
 
 }  // namespace
 }  // namespace copies_scenarios
+
+namespace copies_scenarios {
+namespace {
+
+// A duplicate blank does not take the pattern's text while the pattern is
+// entered (it would then have to match too); on the copy found it takes the
+// source's value as entry on any copy gives it.
+TEST_F(CopiesScenario, WildcardPatternIsNotDuplicatedAndTheFoundCopyIs) {
+  select("form DUPS\n"
+         "description \"Duplicates\"\n"
+         "copies-to-keep none\n"
+         "blank 2 10 30 \"Customer\" L Y Y E\n"
+         "blank 3 10 30 \"Again\" L Y N D 2,10\n");
+  open();
+  auto value = [&](int blank) { return q().copy.value(q().blanks[blank].data_offset()); };
+  run(qv::add_copy);
+  std::strcpy(value(0), "Adams");  // stored without passing through entry: Again is empty
+  run(qv::save_copy);
+
+  std::string again_in_pattern = "unread";
+  s.text("Ada").keys("Enter").then([&] { again_in_pattern = value(1); }).keys("F10");
+  run(qv::wildcard_command);
+  EXPECT_EQ(again_in_pattern, "");
+  EXPECT_EQ(std::string(value(0)), "Adams");
+  EXPECT_EQ(std::string(value(1)), "Adams");
+  EXPECT_EQ(q().shell.copy_state, 2);
+}
+
+}  // namespace
+}  // namespace copies_scenarios
