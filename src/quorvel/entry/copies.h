@@ -7,6 +7,7 @@ namespace qv {
 
 struct Quorvel;
 struct BlankTable;
+struct EntryState;
 
 void open_copies(Quorvel& q);                        // sets copy_state 1 on success, 0 on failure
 // 0 when the database was created; kCopiesNotCreated when the operator said
@@ -48,6 +49,9 @@ std::vector<uint8_t> copies_specification(const BlankTable& table);
 // True when the copy in the copy buffer matches the locate pattern: every
 // offset from 11 on whose pattern byte is not NUL holds that byte.
 bool match_pattern(const Quorvel& q);
+// Makes the runs match_pattern compares from the locate pattern; called
+// whenever the pattern is set.
+void compile_locate_pattern(EntryState& e);
 
 // The form's copy limit ("copies to keep"): 0 means none.
 long copy_limit(const Quorvel& q);

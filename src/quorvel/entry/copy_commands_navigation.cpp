@@ -1,5 +1,7 @@
 // First, Last, Next and Previous: stepping through the stored copies along
 // nav_key, passing over the default copy.
+#include <cstring>
+
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry.h"
 #include "quorvel/program.h"
@@ -73,10 +75,29 @@ void step_copy_command(Quorvel& q, Direction d) {
 
 }  // namespace
 
+void compile_locate_pattern(EntryState& e) {
+  const auto& pattern = e.locate_pattern;
+  int count = 0;
+  std::size_t i = kLocatePatternStart;
+  while (i < pattern.size()) {
+    if (pattern[i] == 0) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < pattern.size() && pattern[i] != 0) ++i;
+    e.locate_runs[static_cast<std::size_t>(count++)] = {static_cast<uint16_t>(start), static_cast<uint16_t>(i - start)};
+  }
+  e.locate_run_count = static_cast<int16_t>(count);
+}
+
 bool match_pattern(const Quorvel& q) {
-  const auto& pattern = q.entry.locate_pattern;
-  for (std::size_t i = kLocatePatternStart; i < pattern.size(); ++i) {
-    if (pattern[i] != 0 && pattern[i] != q.copy.bytes[i]) return false;
+  const EntryState& e = q.entry;
+  for (int r = 0; r < e.locate_run_count; ++r) {
+    const PatternRun& run = e.locate_runs[static_cast<std::size_t>(r)];
+    if (std::memcmp(e.locate_pattern.data() + run.offset, q.copy.bytes.data() + run.offset, run.length) != 0) {
+      return false;
+    }
   }
   return true;
 }

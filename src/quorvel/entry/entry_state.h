@@ -31,6 +31,12 @@ struct CopyBuffer {
   const char* value(uint16_t data_offset) const { return reinterpret_cast<const char*>(bytes.data() + data_offset); }
 };
 
+// Bytes offset .. offset + length - 1 of a copy that a pattern fixes.
+struct PatternRun {
+  uint16_t offset = 0;
+  uint16_t length = 0;
+};
+
 constexpr int kMaxPageMarks = 99;
 
 struct PageMark {
@@ -45,6 +51,10 @@ struct EntryState {
   bool pattern_entry = false;
   // The locate pattern of the last Wildcard: bytes 11 on, NUL where anything matches.
   std::array<uint8_t, kCopyBufferSize> locate_pattern{};
+  // The same pattern as the runs of bytes that must match, made once when
+  // the pattern is taken so that a search compares only those bytes.
+  std::array<PatternRun, kCopyBufferSize / 2> locate_runs{};
+  int16_t locate_run_count = 0;
   // Custom entry screen: entry positions 1..entry_count name blank slots.
   std::array<int16_t, 600> entry_order{};
   int16_t entry_count = 0;

@@ -27,6 +27,7 @@ void take_pattern(Quorvel& q) {
     const uint8_t c = q.copy.bytes[i];
     pattern[i] = c == '?' ? uint8_t{0} : c;
   }
+  compile_locate_pattern(q.entry);
 }
 
 // The pattern as data entry takes it; false on Esc.
