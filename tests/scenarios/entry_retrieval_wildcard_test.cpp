@@ -103,6 +103,21 @@ TEST_F(RetrievalScenario, WildcardCancelledKeepsTheStoredCopyBeingEdited) {
   EXPECT_EQ(customers_in_stamp_order(), (std::vector<std::string>{"Baker", "Adams", "DEFAULT"}));
 }
 
+// Esc typed while the copies are read ends the search where it is; the
+// operator's copy is back, without a message.
+TEST_F(RetrievalScenario, EscDuringTheSearchStopsItAndKeepsTheOperatorsCopy) {
+  store("Adams");
+  store("Baker");
+  run(qv::add_copy);
+  set(kCustomer, "Zed");
+  s.text("Baker").keys("F10").ahead("Esc");
+  s.call([&] { qv::wildcard_command(q()); });
+  EXPECT_TRUE(s.keyboard().script_empty());
+  EXPECT_EQ(text(kCustomer), "Zed");
+  EXPECT_EQ(q().shell.copy_state, 1);
+  EXPECT_FALSE(shows(s.row(24), "There are no copies"));
+}
+
 }  // namespace
 }  // namespace copies_scenarios
 

@@ -17,6 +17,7 @@ namespace {
 constexpr int kEnterPatternPrompt = 58;
 constexpr int kPatternStart = 11;  // the stamp before it is never matched
 constexpr int16_t kStampKey = 0;
+constexpr uint64_t kProgressIntervalMs = 20;
 
 // The copy buffer as the operator left it in pattern entry becomes the
 // locate pattern: "?" and NUL match anything.
@@ -52,13 +53,24 @@ bool locate_copy(Quorvel& q, bool& cancelled) {
   clear_bottom_line(q);
   bool found = false;
   int count = 0;
+  // The count is shown and the keyboard asked at the first copy and then at
+  // most every kProgressIntervalMs: drawing and polling for every record of
+  // a large file would take longer than comparing it.
+  platform::Clock& clock = q.machine.clock();
+  uint64_t last_shown = 0;
   for (int16_t st = db_get_first(q, path, kStampKey); st == 0; st = db_get_next(q, path)) {
-    show_progress(q, ++count, 0, 0);
+    ++count;
+    const uint64_t now = clock.monotonic_ms();
+    const bool report = count == 1 || now - last_shown >= kProgressIntervalMs;
+    if (report) {
+      last_shown = now;
+      show_progress(q, count, 0, 0);
+    }
     if (!holds_default_copy(q) && match_pattern(q)) {
       found = true;
       break;
     }
-    if (key_waiting(q) && read_whole_key(q) == key::kEsc) {
+    if (report && key_waiting(q) && read_whole_key(q) == key::kEsc) {
       cancelled = true;
       break;
     }
