@@ -10,6 +10,7 @@
 
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/entry/copies.h"
+#include "quorvel/entry/retrieval.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "tests/harness/harness.h"
@@ -81,8 +82,27 @@ void BM_NextCopy(benchmark::State& state) {
   if (q.shell.copy_state != 2) state.SkipWithError("Next did not read copies");
 }
 
+// Wildcard's search over every stored copy when none matches: the pattern
+// fixes the first blank's value to a text no copy holds.
+void BM_WildcardNoMatch(benchmark::State& state) {
+  auto s = prepared_session(state.range(0));
+  qv::Quorvel& q = s->program();
+  q.entry.locate_pattern.fill(0);
+  std::memcpy(q.entry.locate_pattern.data() + 12, "zzzzz", 5);
+  qv::compile_locate_pattern(q.entry);
+  bool found = false;
+  for (auto _ : state) {
+    s->call([&] {
+      bool cancelled = false;
+      found = qv::locate_copy(q, cancelled);
+    });
+  }
+  if (found) state.SkipWithError("the pattern matched a copy");
+}
+
 BENCHMARK(BM_UseForm)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_NextCopy)->Arg(10'000)->Unit(benchmark::kMicrosecond)->Iterations(10'000);
+BENCHMARK(BM_WildcardNoMatch)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
