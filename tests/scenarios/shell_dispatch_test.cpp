@@ -16,7 +16,7 @@ namespace {
 enum class Built {
   kYes,
   kNotYet,       // says so on the prompt line until its own subsystem is built
-  kNextIssue,    // as kNotYet; retrieval and range printing come next
+  kNextIssue,    // as kNotYet; range printing comes next
   kDesigner,     // pending command of the layout designer, which alone sets it
 };
 
