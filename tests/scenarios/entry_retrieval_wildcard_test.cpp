@@ -44,6 +44,27 @@ TEST_F(RetrievalScenario, WildcardOnADatesMonthMatchesAnyDayAndYear) {
   EXPECT_EQ(text(kCustomer), "C");
 }
 
+// A date blank the pattern only passes over (Down leaves it at once) asks
+// for nothing: copies whose date is empty still match.
+TEST_F(RetrievalScenario, WildcardPassingOverAnEmptyDateStillMatchesCopiesWithoutADate) {
+  store("Baker");
+  store("Adams");  // the copy on screen when Wildcard starts
+  s.text("Bak").keys("Enter Enter Down F10");
+  run(qv::wildcard_command);
+  EXPECT_EQ(text(kCustomer), "Baker");
+  EXPECT_EQ(q().shell.copy_state, 2);
+}
+
+// Going through all three parts of a date without typing any asks for
+// nothing either (not for a date's separators).
+TEST_F(RetrievalScenario, WildcardThroughAnUntouchedDateStillMatchesCopiesWithoutADate) {
+  store("Baker");
+  store("Adams");
+  s.text("Bak").keys("Enter Enter Enter Enter Enter F10");
+  run(qv::wildcard_command);
+  EXPECT_EQ(text(kCustomer), "Baker");
+}
+
 TEST_F(RetrievalScenario, WildcardWithNothingTypedFindsTheFirstStoredCopy) {
   store("First");
   store("Second");

@@ -113,6 +113,13 @@ void fill_from_clock(Quorvel& q, const Editor& ed, char* value) {
   std::memcpy(value + 5, hour >= 12 ? " PM" : " AM", 3);
 }
 
+bool pattern_asks_for_something(const char* value) {
+  for (int off : {0, 1, 3, 4, 6, 7}) {
+    if (value[off] != 0 && value[off] != '?') return true;
+  }
+  return false;
+}
+
 uint16_t finish(Quorvel& q, uint16_t k) {
   q.keys.last_key = k;
   return k;
@@ -125,10 +132,15 @@ uint16_t edit_parts(Quorvel& q, const Editor& ed, int row, int col, uint8_t attr
   value[5] = ed.separator_5;
   draw_field(q, ed, row, col, attr, value);
 
-  // Outside pattern entry an edit that leaves no digits leaves the empty value
-  // of 8 NUL bytes, not the separators alone.
+  // An edit that leaves no digits leaves the empty value of 8 NUL bytes, not
+  // the separators alone. In pattern entry the same goes for a value whose
+  // parts are all "?" or empty: it asks for nothing, so it must also match a
+  // copy whose value is empty, which holds no separators.
   auto done = [&](uint16_t k) {
-    if (!pattern && !date_time_has_parts(value)) std::memset(value, 0, kValueLength);
+    if (pattern ? !pattern_asks_for_something(value) : !date_time_has_parts(value)) {
+      std::memset(value, 0, kValueLength);
+      if (pattern) draw_field(q, ed, row, col, attr, value);
+    }
     return finish(q, k);
   };
 
