@@ -1,4 +1,4 @@
-// Calculations are not built yet: these do nothing.
+// Not connected to data entry yet: these do nothing so far.
 #include "quorvel/calc/calc.h"
 namespace qv {
 void load_calculations(Quorvel&) {}
