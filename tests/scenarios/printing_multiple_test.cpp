@@ -73,6 +73,15 @@ TEST_F(MultipleScenario, MultiplePrintsTheRangeInKeyOrderAndGivesTheOperatorsCop
   expect_operators_copy_back();
 }
 
+// Esc when asked for the next hand-fed form ends the job: the first copy
+// stays printed alone.
+TEST_F(MultipleScenario, MultipleEndsWhenTheNextHandFedFormIsRefused) {
+  s.text("b").keys("Enter").text("SMITH").keys("Enter Esc");
+  run(qv::print_range);
+  EXPECT_EQ(s.printer_output(0), printed_copy("Baker", "Hull"));
+  expect_operators_copy_back();
+}
+
 // Esc at the start value or at the stop value ends the command before
 // anything is printed, and the operator's copy is there as it was.
 TEST_F(MultipleScenario, MultipleCancelledPrintsNothingAndChangesNothing) {
