@@ -73,6 +73,25 @@ TEST_F(MultipleScenario, MultiplePrintsTheRangeInKeyOrderAndGivesTheOperatorsCop
   expect_operators_copy_back();
 }
 
+// The default copy is never printed, even when its key value lies in the
+// range, and it does not count as a printed form.
+TEST_F(RetrievalScenario, MultipleLeavesOutTheDefaultCopy) {
+  store("Baker", "Hull");
+  store("Dunn", "Ayr");
+  s.keys("y");
+  run(qv::edit_defaults);
+  set(kCustomer, "Carr");
+  run(qv::save_copy);
+  int load_next_form = 0;
+  s.text("a").keys("Enter").text("z").keys("Enter");
+  s.then([&] { load_next_form += shows(s.row(24), "Please load next form"); }).keys("Enter");
+  run(qv::print_range);
+  EXPECT_EQ(s.printer_output(0), printed_copy("Baker", "Hull") + printed_copy("Dunn", "Ayr"));
+  EXPECT_EQ(load_next_form, 1);
+  EXPECT_TRUE(q().shell.defaults_mode) << "the default copy is still the one being edited";
+  EXPECT_EQ(text(kCustomer), "Carr");
+}
+
 // Esc when asked for the next hand-fed form ends the job: the first copy
 // stays printed alone.
 TEST_F(MultipleScenario, MultipleEndsWhenTheNextHandFedFormIsRefused) {
