@@ -187,3 +187,31 @@ TEST_F(MultipleByDateScenario, MultipleByDatePrintsEachCopyWithItsOwnDate) {
 
 }  // namespace
 }  // namespace copies_scenarios
+
+#include "tests/scenarios/scenario_forms.h"
+
+namespace {
+
+// Through the whole program: copies typed and saved, then Type > Multiple
+// from the copy menu; the printer receives the range.
+TEST(MultipleProgramScenario, TypeMultipleFromTheCopyMenuPrintsTheRange) {
+  harness::Session s;
+  scenario_forms::add_form(s, "form NAMES\n"
+                              "description \"Names\"\n"
+                              "copies-to-keep none\n"
+                              "feed-type S\n"
+                              "blank 2 10 12 \"Name\" L Y Y E\n");
+  s.ahead("Space");
+  s.keys("u Enter");  // Use, the only form
+  for (const char* name : {"Cole", "Abel", "Bell"}) {
+    s.keys("a").text(name).keys("Esc s");  // Add, the name, Save
+    s.then([&] { s.clock().advance_ms(60'000); });
+  }
+  s.keys("t m").text("a").keys("Enter").text("b").keys("Enter");  // Type > Multiple, a to b
+  EXPECT_EQ(s.run(), -1);
+  const std::string indent(9, ' ');
+  EXPECT_EQ(s.printer_output(0), std::string("\r\n") + indent + "Abel        \r\n\f" + "\r\n" + indent +
+                                     "Bell        \r\n\f");
+}
+
+}  // namespace
