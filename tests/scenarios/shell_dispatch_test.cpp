@@ -16,7 +16,6 @@ namespace {
 enum class Built {
   kYes,
   kNotYet,       // says so on the prompt line until its own subsystem is built
-  kNextIssue,    // as kNotYet; range printing comes next
   kDesigner,     // pending command of the layout designer, which alone sets it
 };
 
@@ -77,7 +76,11 @@ const DispatchRow kRows[] = {
     {"Use", 1, Built::kYes, "Esc", {.defaults_mode = true, .nav_key = 1}, {1, 1}, kClear, 1, Ran::kFormSelection,
      "Use cursor arrow keys to select form to use"},
     {"Delete", 4, Built::kNotYet, "Enter", kClear, kUnchanged, kClear, 1, Ran::kNotBuiltNotice},
-    {"TypeMultiple", 6, Built::kNextIssue, "Enter", kClear, kUnchanged, kClear, 1, Ran::kNotBuiltNotice},
+    {"TypeMultipleCancelled", 6, Built::kYes, "Esc", {.locate_mode = true}, kUnchanged,
+     {.locate_mode = true, .nav_key = 1}, 1, Ran::kQuestionOrPrompt,
+     "Enter key information to begin or press enter to select next key"},
+    {"TypeMultipleWithCustomPrinting", 6, Built::kNotYet, "Enter", kClear, kUnchanged, kClear, 1,
+     Ran::kNotBuiltNotice, "", true},
     {"QuitAnsweredYes", 8, Built::kYes, "y", kClear, kUnchanged, kClear, 1, Ran::kExit, "Exit to DOS (Y/N)?"},
     {"QuitAnsweredNo", 8, Built::kYes, "n", kClear, kUnchanged, kClear, 1, Ran::kQuestionOrPrompt,
      "Exit to DOS (Y/N)?"},

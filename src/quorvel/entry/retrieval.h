@@ -18,6 +18,11 @@ using KeyValue = std::array<char, kKeyValueSize>;
 // Esc or when the form has no key blank.
 int choose_key_value(Quorvel& q, KeyValue& value);
 
+// A value typed for key blank `blank` at its place on the list screen, into
+// `value` (cleared first; a date or time as its 8 stored characters). The
+// copy buffer is left as it was. Returns the key that ended the entry.
+uint16_t enter_key_value(Quorvel& q, int blank, KeyValue& value);
+
 // The copy the operator had when a retrieval began, with its place in the
 // copies database, so that a retrieval that finds nothing or is cancelled
 // gives it back exactly: a later Save then stores it where it came from.

@@ -34,24 +34,28 @@ int next_key_blank(const Quorvel& q, int after) {
   return -1;
 }
 
-// The value typed for key blank `blank` at its place on the list screen.
+}  // namespace
+
 uint16_t enter_key_value(Quorvel& q, int blank, KeyValue& value) {
   const records::BlankRecord& b = q.blanks[blank];
   const int row = list_row_of(q, blank);
   const int col = list_value_col(b);
   value.fill(0);
   if (b.type() == 'D' || b.type() == 'T') {
+    // The date and time editors write into the copy buffer: they are given an
+    // empty one of their own, and the copy in the buffer stays as it was.
+    const CopyBuffer kept = q.copy;
+    q.copy.clear();
     const uint16_t k = b.type() == 'D' ? edit_date_blank(q, row, col, attr_entry(q), blank)
                                        : edit_time_blank(q, row, col, attr_entry(q), blank);
     std::memcpy(value.data(), q.copy.value(b.data_offset()), kDateTimeLength);
+    q.copy = kept;
     return k;
   }
   const int width = std::min(list_field_width(b), kMaxKeyTextLength);
   const int chars = std::min<int>(std::max<int>(b.length(), 0), std::min(width, kMaxKeyTextLength));
   return edit_line(q, row, col, attr_entry(q), chars, '_', attr_entry(q), value.data());
 }
-
-}  // namespace
 
 int choose_key_value(Quorvel& q, KeyValue& value) {
   q.shell.nav_key = 0;

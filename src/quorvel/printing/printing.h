@@ -23,7 +23,9 @@ void set_top_margin(Quorvel& q);
 void set_left_margin(Quorvel& q);
 // Mode 1 formatted, 0 alignment: -1 nothing printed, 27 aborted, 0 done.
 int print_copy(Quorvel& q, int mode);
-void print_range(Quorvel& q);               // Type > Multiple (built later)
+// Type > Multiple: a range of stored copies along one retrieval key, each
+// printed formatted; the operator's copy is in the buffer again afterwards.
+void print_range(Quorvel& q);
 // The printer half of the resident program's settings block: the printer
 // name, the 11 sequences (10 bytes each, ended by FEh), flag, margins, port.
 records::PrinterSettings printer_settings(const Quorvel& q);

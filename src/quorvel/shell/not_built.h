@@ -16,7 +16,6 @@ struct NotBuiltCommand {
 
 inline constexpr NotBuiltCommand kNotBuiltCommands[] = {
     {4, "Delete"},
-    {6, "Type > Multiple"},
     {37, "Copy > Current"},
     {38, "Copy > From"},
     {65, "Type > Custom"},

@@ -114,7 +114,14 @@ void dispatch_command(Quorvel& q, int command) {
       use_form(q);
       break;
     case 4: run_work(q, command, delete_form); break;
-    case 6: run_work(q, command, print_range); break;
+    case 6:
+      if (q.index.record.custom_printing() == 1 && !kCustomPrintingBuilt) {
+        show_not_built(q, kCustomPrintingWords);
+        break;
+      }
+      print_range(q);
+      end_print_job(q);
+      break;
     case 8: quit(q); break;
     case 21: save_copy(q); break;
     case 22: add_copy(q); break;

@@ -1,0 +1,116 @@
+// Type > Multiple: every stored copy from a start value to a stop value of
+// one retrieval key printed onto the form, in that key's order.
+#include <cstring>
+#include <string_view>
+
+#include "platform/codepage/ascii_case.h"
+#include "quorvel/entry/entry.h"
+#include "quorvel/entry/retrieval.h"
+#include "quorvel/printing/printing.h"
+#include "quorvel/program.h"
+#include "quorvel/storage/db.h"
+#include "quorvel/ui/keys.h"
+#include "quorvel/ui/messages.h"
+#include "quorvel/ui/screen.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kNoCopiesInRange = 63;
+constexpr int kStopPrompt = 64;
+constexpr int kLoadNextForm = 65;
+constexpr int kAbortPrompt = 125;
+
+// True while the copy's key value, cut to the stop value's length, is not
+// greater than the stop value (letters compared without regard to case).
+bool within_stop(const Quorvel& q, int blank, const KeyValue& stop) {
+  const std::size_t n = strnlen(stop.data(), stop.size());
+  const records::BlankRecord& b = q.blanks[blank];
+  const std::size_t room = b.data_offset() < kCopyBufferSize ? kCopyBufferSize - b.data_offset() : 0;
+  const char* value = q.copy.value(b.data_offset());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<uint8_t>(i < room ? platform::ascii_upper(value[i]) : 0);
+    const auto s = static_cast<uint8_t>(platform::ascii_upper(stop[i]));
+    if (c != s) return c < s;
+  }
+  return true;
+}
+
+bool esc_waiting(Quorvel& q) { return q.machine.dos_key_waiting() && read_key(q) == key::kEsc; }
+
+struct RangeJob {
+  int printed = 0;
+  bool stopped = false;  // by the operator or by a printer that is not ready
+};
+
+// Prints the copies from the one in the buffer on, up to the stop value.
+RangeJob print_copies_up_to(Quorvel& q, int blank, const KeyValue& stop) {
+  const bool hand_fed = q.index.record.feed_type() == 'H';
+  RangeJob job;
+  while (within_stop(q, blank, stop)) {
+    if (esc_waiting(q)) {
+      job.stopped = true;
+      break;
+    }
+    if (q.copy.stamp() != "DEFAULT") {
+      if (hand_fed && job.printed > 0) {
+        show_prompt(q, kLoadNextForm);
+        if (read_key(q) == key::kEsc) {
+          job.stopped = true;
+          break;
+        }
+      } else {
+        show_prompt(q, kAbortPrompt);
+      }
+      const int result = print_copy(q, 1);
+      if (result == -1) {
+        job.stopped = true;
+        break;
+      }
+      ++job.printed;
+      if (result == 27) {
+        job.stopped = true;
+        break;
+      }
+    }
+    if (db_get_next(q, q.index.copies_path) != 0) break;
+  }
+  return job;
+}
+
+}  // namespace
+
+void print_range(Quorvel& q) {
+  // The operator's copy comes back at the end, with its place in the copies
+  // database, so that a Save afterwards stores it where it came from.
+  const OperatorCopy kept = keep_operator_copy(q);
+  KeyValue start{};
+  const int blank = choose_key_value(q, start);
+  const int16_t key = q.shell.nav_key;
+  if (blank >= 0) {
+    const int16_t st = db_get_ge(q, q.index.copies_path, key, std::string_view(start.data()));
+    if (st != 0) {
+      show_message(q, kNoCopiesInRange, st);
+    } else {
+      show_prompt(q, kStopPrompt);
+      KeyValue stop{};
+      if (enter_key_value(q, blank, stop) != key::kEsc) {
+        const RangeJob job = print_copies_up_to(q, blank, stop);
+        if (job.printed == 0 && !job.stopped) show_message(q, kNoCopiesInRange);
+      }
+    }
+  }
+  restore_operator_copy(q, kept);
+  q.shell.nav_key = key;
+  clear_bottom_line(q);
+  // The copy is shown again; the menus stay where the operator chose Multiple.
+  const int16_t start_menu = q.shell.start_menu;
+  const int16_t pending_command = q.shell.pending_command;
+  q.entry.display_only = true;
+  run_entry(q);
+  q.shell.start_menu = start_menu;
+  q.shell.pending_command = pending_command;
+}
+
+}  // namespace qv
