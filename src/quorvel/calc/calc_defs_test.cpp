@@ -218,6 +218,25 @@ TEST_F(CalcTable, ARangeOverItsOwnTargetDoesNotFeedOnItself) {
   EXPECT_EQ(value(total), "3.00");
 }
 
+TEST_F(CalcTable, OverflowIsReportedOncePerPass) {
+  const int x = add_blank(5, 10, 8);
+  const int small1 = add_blank(6, 10, 3, 'C');
+  const int small2 = add_blank(7, 10, 3, 'C');
+  write_file({over(6, 10, "F1", {make_blank_key(5, 10)}), over(7, 10, "F1*2", {make_blank_key(5, 10)})});
+  load();
+  set_value(x, "123456");
+  std::string seen;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass + 1));
+    s.then([&] { seen = s.row(24); }).keys("Space");
+    // One key answers the message: a second message in the pass would find none.
+    EXPECT_TRUE(s.call([&] { qv::run_all_calculations(q); }));
+    EXPECT_NE(seen.find("calculation overflow"), std::string::npos) << seen;
+    EXPECT_EQ(value(small1), "0");
+    EXPECT_EQ(value(small2), "0");
+  }
+}
+
 TEST_F(CalcTable, SaveInsertsNewDefinitionsDeletesRemovedOnesAndUpdatesStoredOnes) {
   add_blank(5, 10, 5);
   write_file({over(5, 30, "F1+1", {make_blank_key(5, 10)}), over(6, 30, "F1+2", {make_blank_key(5, 10)})});
