@@ -59,6 +59,7 @@ bool resolve_range(const Quorvel& q, const records::CalcRange& r, int target, st
 void resolve_slot(Quorvel& q, int slot) {
   const records::CalcDef& def = q.calc.calc_table[static_cast<std::size_t>(slot)];
   ResolvedCalc& r = q.calc.resolved[static_cast<std::size_t>(slot)];
+  r.problem = CalcProblem::kOk;
   r.target = -1;
   r.fields.fill(-1);
   r.range_used.fill(false);
