@@ -2,6 +2,7 @@
 // The one object of the interactive program: every owner's state and the
 // machine under them. `main` makes one; every test makes its own.
 #include "platform/machine/machine.h"
+#include "quorvel/calc/calc_state.h"
 #include "quorvel/catalog/catalog_state.h"
 #include "quorvel/designer/blank_table.h"
 #include "quorvel/entry/entry_state.h"
@@ -31,6 +32,7 @@ struct Quorvel {
   PrinterConfig printer;     // printing: the active printer configuration
   PrinterState print;        // printing: switch, driver list, print position
   CatalogState catalog;      // catalog: the form list's current row and row names
+  CalcState calc;            // calc: the current form's calculation definitions
 };
 
 }  // namespace qv

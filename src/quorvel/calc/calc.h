@@ -10,6 +10,9 @@
 //                        and whether it did not fit (message 104)
 //   calculated_blank.h   calculate_blank_value: the three together, saying
 //                        whether the blank keeps, clears or takes a new value
+//   calc_def_check.h     the checks of a definition read from the file
+#include "quorvel/calc/calc_def_check.h"
+#include "quorvel/calc/calc_state.h"
 #include "quorvel/calc/calculated_blank.h"
 #include "quorvel/calc/evaluator.h"
 #include "quorvel/calc/formula_expansion.h"
@@ -17,10 +20,33 @@
 
 namespace qv {
 struct Quorvel;
-// Not connected to data entry yet: these three do nothing so far.
-void load_calculations(Quorvel& q);            // the form's .FEC into the calculation table
-void run_calculation(Quorvel& q, int blank);   // recomputes one calculation blank
+
+// Clears the calculation table and reads the current form's .FEC file into
+// it (no file: no calculations), then ties the definitions to the blank
+// table. The blank table must hold the form's layout.
+void load_calculations(Quorvel& q);
+// Ties the loaded definitions to blank positions again (after the blank
+// table changed without a new load).
+void resolve_calculations(Quorvel& q);
+// The slot of the first definition whose target matches `key`; with an empty
+// key the first free slot. -1 when there is none.
+int find_calc(const Quorvel& q, const records::BlankKey& key);
+
+// A new pass over the calculated blanks: message 104 is shown at most once in it.
+void begin_calculation_pass(Quorvel& q);
+// Recomputes calculated blank `blank` (a table position) into the copy
+// buffer; a blank with no definition, or one that cannot run, keeps its value.
+void run_calculation(Quorvel& q, int blank);
+// One pass in table order over every calculated blank, without drawing.
+void run_all_calculations(Quorvel& q);
+
+// Writes the table into the form's .FEC file. In copy mode the file is a
+// fresh copy: it is made anew and every definition is inserted.
+void save_calcs(Quorvel& q, bool copy_mode);
+// Deletes the form's .FEC file (a form without calculations has none).
+void delete_calc_file(Quorvel& q);
+
 // The "Blank Calculation" window for an N blank whose text begins with "=";
-// its result replaces the blank's value.
+// its result replaces the blank's value. Not connected yet: does nothing.
 void desk_calculator(Quorvel& q, int blank);
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Save, Add and Erase of the copy menu.
 #include <cstdint>
 
+#include "quorvel/calc/calc.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry.h"
 #include "quorvel/program.h"
@@ -46,6 +47,8 @@ void show_new_copy(Quorvel& q) {
 
 void save_copy(Quorvel& q) {
   const std::string& path = q.index.copies_path;
+  // A copy that reached Save without passing through entry is never stored stale.
+  if (!q.entry.pattern_entry) run_all_calculations(q);
   if (!q.shell.defaults_mode) q.copy.set_stamp(date_stamp(q));
 
   if (q.shell.copy_state == 2) {

@@ -18,9 +18,7 @@ void bring_values_up_to_date(Quorvel& q) {
   for (int i : used_blank_positions(q.blanks)) {
     if (q.blanks[i].origin() == 'D') copy_duplicate(q, i);
   }
-  for (int i : used_blank_positions(q.blanks)) {
-    if (q.blanks[i].origin() == 'C') run_calculation(q, i);
-  }
+  run_all_calculations(q);
 }
 
 }  // namespace

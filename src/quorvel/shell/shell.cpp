@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/codepage/ascii_case.h"
+#include "quorvel/calc/calc.h"
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/designer/layout_editor.h"
@@ -74,6 +75,7 @@ void quit(Quorvel& q) {
 }
 
 void print_current_copy(Quorvel& q, int mode) {
+  run_all_calculations(q);  // what is printed is never stale
   if (q.index.record.custom_printing() == 1) {
     if (!kCustomPrintingBuilt) {
       show_not_built(q, kCustomPrintingWords);
