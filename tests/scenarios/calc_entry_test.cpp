@@ -116,4 +116,20 @@ TEST(CalcEntryScenario, PrintingPrintsTheComputedValues) {
   EXPECT_NE(out.find("7.50", first + 1), std::string::npos) << out;
 }
 
+// A copy stored before the form had its calculations is printed by Type >
+// Multiple with its calculated values, as Type > Formatted prints it.
+TEST(CalcEntryScenario, MultiplePrintsTheComputedValuesOfStoredCopies) {
+  harness::Session s;
+  scenario_forms::add_form(s, kOrderForm);
+  to_entry(s).text("BOLTS").keys("Enter").text("3").keys("Enter").text("2.50").keys("Enter");
+  s.keys("Esc s r").then([&] { write_calc_file(s, {product(3), product(4), column_total()}); });
+  s.keys("u Enter t m").text("B").keys("Enter").text("BZ").keys("Enter");
+  EXPECT_EQ(s.run(), -1);
+  const std::string& out = s.printer_output(0);
+  ASSERT_NE(out.find("BOLTS"), std::string::npos) << "the copy was printed";
+  const std::size_t first = out.find("7.50");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find("7.50", first + 1), std::string::npos) << out;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/codepage/ascii_case.h"
+#include "quorvel/calc/calc.h"
 #include "quorvel/entry/entry.h"
 #include "quorvel/entry/retrieval.h"
 #include "quorvel/printing/printing.h"
@@ -63,6 +64,7 @@ RangeJob print_copies_up_to(Quorvel& q, int blank, const KeyValue& stop) {
       } else {
         show_prompt(q, kAbortPrompt);
       }
+      run_all_calculations(q);  // a stored copy may predate its calculations
       const int result = print_copy(q, 1);
       if (result == -1) {
         job.stopped = true;
