@@ -2,19 +2,18 @@
 #include "quorvel/calc/calc.h"
 
 #include <cstring>
+#include <functional>
 
 #include "platform/recman/record_manager.h"
 #include "quorvel/designer/blank_table.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
 
 namespace {
-
-constexpr int kCalcOpenFailed = 93;  // "Error opening the form calculation database"
-constexpr int kCalcOverflow = 104;   // "Error... calculation overflow occurred. ..."
 
 std::span<uint8_t> slot_bytes(Quorvel& q, int slot) { return q.calc.calc_table[static_cast<std::size_t>(slot)].bytes; }
 
@@ -124,7 +123,7 @@ void load_calculations(Quorvel& q) {
   }
   if (st != 0) {
     db_close(q, path);
-    show_message(q, kCalcOpenFailed, st);
+    show_message(q, msg::kCalcOpenFailed, st);
     resolve_calculations(q);
     return;
   }
@@ -141,13 +140,16 @@ void load_calculations(Quorvel& q) {
   resolve_calculations(q);
 }
 
-void begin_calculation_pass(Quorvel& q) { q.calc.overflow_shown = false; }
+void begin_calculation_pass(Quorvel& q) {
+  q.calc.overflow_shown = false;
+  // Positions found at load must still name the same blanks: a table that
+  // has gained or lost blanks since then is tied to the definitions again.
+  if (q.calc.slot_of_blank.size() != static_cast<std::size_t>(used_blank_count(q.blanks))) resolve_calculations(q);
+}
 
 void run_calculation(Quorvel& q, int blank) {
   CalcState& c = q.calc;
-  // Positions found at load must still name the same blanks: a table edited
-  // since then is tied to the definitions again.
-  if (c.slot_of_blank.size() != static_cast<std::size_t>(used_blank_count(q.blanks))) resolve_calculations(q);
+  // A blank edited in place since the last resolve no longer matches its definition.
   if (blank >= 0 && static_cast<std::size_t>(blank) < c.slot_of_blank.size()) {
     const int s = c.slot_of_blank[static_cast<std::size_t>(blank)];
     if (s >= 0 && !matches(q.blanks[blank], c.calc_table[static_cast<std::size_t>(s)].target())) resolve_calculations(q);
@@ -187,14 +189,16 @@ void run_calculation(Quorvel& q, int blank) {
     std::memcpy(to, v.text.data(), std::min(v.text.size(), length));
   if (v.did_not_fit && !c.overflow_shown) {
     c.overflow_shown = true;
-    show_message(q, kCalcOverflow);
+    show_message(q, msg::kCalcOverflow);
   }
 }
 
-void run_all_calculations(Quorvel& q) {
+void run_all_calculations(Quorvel& q, const std::function<void(int)>& after_each) {
   begin_calculation_pass(q);
   for (int i : used_blank_positions(q.blanks)) {
-    if (q.blanks[i].origin() == 'C') run_calculation(q, i);
+    if (q.blanks[i].origin() != 'C') continue;
+    run_calculation(q, i);
+    if (after_each) after_each(i);
   }
 }
 

@@ -11,6 +11,8 @@
 //   calculated_blank.h   calculate_blank_value: the three together, saying
 //                        whether the blank keeps, clears or takes a new value
 //   calc_def_check.h     the checks of a definition read from the file
+#include <functional>
+
 #include "quorvel/calc/calc_def_check.h"
 #include "quorvel/calc/calc_state.h"
 #include "quorvel/calc/calculated_blank.h"
@@ -32,13 +34,15 @@ void resolve_calculations(Quorvel& q);
 // key the first free slot. -1 when there is none.
 int find_calc(const Quorvel& q, const records::BlankKey& key);
 
-// A new pass over the calculated blanks: message 104 is shown at most once in it.
+// A new pass over the calculated blanks: message 104 is shown at most once in
+// it, and definitions are tied to the blanks again if the table has changed.
 void begin_calculation_pass(Quorvel& q);
 // Recomputes calculated blank `blank` (a table position) into the copy
 // buffer; a blank with no definition, or one that cannot run, keeps its value.
 void run_calculation(Quorvel& q, int blank);
-// One pass in table order over every calculated blank, without drawing.
-void run_all_calculations(Quorvel& q);
+// One pass in table order over every calculated blank; `after_each` (a table
+// position) runs after each one, e.g. to draw it.
+void run_all_calculations(Quorvel& q, const std::function<void(int)>& after_each = {});
 
 // Writes the table into the form's .FEC file. In copy mode the file is a
 // fresh copy: it is made anew and every definition is inserted.

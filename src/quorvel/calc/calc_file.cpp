@@ -6,15 +6,13 @@
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/file_spec.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 #include "quorvel/ui/screen.h"
 
 namespace qv {
 
 namespace {
-
-constexpr int kCalcCreateFailed = 89;  // "Error creating the form calculation database"
-constexpr int kCalcOpenFailed = 93;    // "Error opening the form calculation database"
 
 std::vector<uint8_t> calc_file_spec() { return file_specification(145, 2048, {{1, 3, 0}}); }
 
@@ -37,14 +35,14 @@ void save_calcs(Quorvel& q, bool copy_mode) {
     std::vector<uint8_t> spec = calc_file_spec();
     st = db_create(q, path, spec);
     if (st != 0) {
-      show_message(q, kCalcCreateFailed, st);
+      show_message(q, msg::kCalcCreateFailed, st);
       return;
     }
     st = db_open(q, path, scratch.bytes, -1);
   }
   if (st != 0) {
     db_close(q, path);
-    show_message(q, kCalcOpenFailed, st);
+    show_message(q, msg::kCalcOpenFailed, st);
     return;
   }
   clear_bottom_line(q);
@@ -80,7 +78,7 @@ void save_calcs(Quorvel& q, bool copy_mode) {
   }
   clear_bottom_line(q);
   db_close(q, path);
-  if (first_failure != 0) show_message(q, kCalcOpenFailed, first_failure);
+  if (first_failure != 0) show_message(q, msg::kCalcOpenFailed, first_failure);
 }
 
 void delete_calc_file(Quorvel& q) {

@@ -12,12 +12,7 @@ namespace qv {
 namespace {
 
 void recompute_calculations(Quorvel& q) {
-  begin_calculation_pass(q);
-  for (int i : used_blank_positions(q.blanks)) {
-    if (q.blanks[i].origin() != 'C') continue;
-    run_calculation(q, i);
-    redraw_blank(q, i);
-  }
+  run_all_calculations(q, [&q](int blank) { redraw_blank(q, blank); });
 }
 
 }  // namespace

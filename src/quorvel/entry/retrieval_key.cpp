@@ -18,8 +18,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kEnterKeyPrompt = 54;
-constexpr int kNoKeyDefined = 55;
 constexpr int kMaxKeyTextLength = kKeyValueSize - 1;
 constexpr int kDateTimeLength = 8;
 
@@ -64,13 +62,13 @@ int choose_key_value(Quorvel& q, KeyValue& value) {
   for (;;) {
     const int blank = next_key_blank(q, candidate);
     if (blank < 0) {
-      show_message(q, kNoKeyDefined);
+      show_message(q, msg::kNoKeyDefined);
       return -1;
     }
     candidate = blank;
     q.shell.nav_key = q.blanks[blank].key_number();
     show_list_page_of(q, blank);
-    show_prompt(q, kEnterKeyPrompt);
+    show_prompt(q, msg::kEnterKeyPrompt);
     const uint16_t k = enter_key_value(q, blank, value);
     if (k == key::kEsc) return -1;
     if (value[0] != 0) return blank;

@@ -14,7 +14,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kEnterPatternPrompt = 58;
 constexpr int kPatternStart = 11;  // the stamp before it is never matched
 constexpr int16_t kStampKey = 0;
 constexpr uint64_t kProgressIntervalMs = 20;
@@ -35,7 +34,7 @@ void take_pattern(Quorvel& q) {
 bool enter_pattern(Quorvel& q) {
   q.copy.clear();
   q.entry.pattern_entry = true;
-  show_prompt(q, kEnterPatternPrompt);
+  show_prompt(q, msg::kEnterPatternPrompt);
   const uint16_t k = run_entry(q);
   q.entry.pattern_entry = false;
   if (k == key::kEsc) return false;

@@ -11,17 +11,13 @@
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/ui/keys.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 #include "quorvel/ui/screen.h"
 
 namespace qv {
 
 namespace {
-
-constexpr int kNoCopiesInRange = 63;
-constexpr int kStopPrompt = 64;
-constexpr int kLoadNextForm = 65;
-constexpr int kAbortPrompt = 125;
 
 // True while the copy's key value, cut to the stop value's length, is not
 // greater than the stop value (letters compared without regard to case).
@@ -56,13 +52,13 @@ RangeJob print_copies_up_to(Quorvel& q, int blank, const KeyValue& stop) {
     }
     if (q.copy.stamp() != "DEFAULT") {
       if (hand_fed && job.printed > 0) {
-        show_prompt(q, kLoadNextForm);
+        show_prompt(q, msg::kLoadNextForm);
         if (read_key(q) == key::kEsc) {
           job.stopped = true;
           break;
         }
       } else {
-        show_prompt(q, kAbortPrompt);
+        show_prompt(q, msg::kAbortPrompt);
       }
       run_all_calculations(q);  // a stored copy may predate its calculations
       const int result = print_copy(q, 1);
@@ -93,13 +89,13 @@ void print_range(Quorvel& q) {
   if (blank >= 0) {
     const int16_t st = db_get_ge(q, q.index.copies_path, key, std::string_view(start.data()));
     if (st != 0) {
-      show_message(q, kNoCopiesInRange, st);
+      show_message(q, msg::kNoCopiesInRange, st);
     } else {
-      show_prompt(q, kStopPrompt);
+      show_prompt(q, msg::kStopPrompt);
       KeyValue stop{};
       if (enter_key_value(q, blank, stop) != key::kEsc) {
         const RangeJob job = print_copies_up_to(q, blank, stop);
-        if (job.printed == 0 && !job.stopped) show_message(q, kNoCopiesInRange);
+        if (job.printed == 0 && !job.stopped) show_message(q, msg::kNoCopiesInRange);
       }
     }
   }

@@ -74,13 +74,18 @@ void quit(Quorvel& q) {
   q.shell.exit_requested = true;
 }
 
+// True, after saying so, when the form prints through its custom screen and
+// this version cannot do that yet.
+bool custom_printing_missing(Quorvel& q) {
+  if (q.index.record.custom_printing() != 1 || kCustomPrintingBuilt) return false;
+  show_not_built(q, kCustomPrintingWords);
+  return true;
+}
+
 void print_current_copy(Quorvel& q, int mode) {
   run_all_calculations(q);  // what is printed is never stale
   if (q.index.record.custom_printing() == 1) {
-    if (!kCustomPrintingBuilt) {
-      show_not_built(q, kCustomPrintingWords);
-      return;
-    }
+    if (custom_printing_missing(q)) return;
     print_custom(q, mode);
   } else {
     print_copy(q, mode);
@@ -117,10 +122,7 @@ void dispatch_command(Quorvel& q, int command) {
       break;
     case 4: run_work(q, command, delete_form); break;
     case 6:
-      if (q.index.record.custom_printing() == 1 && !kCustomPrintingBuilt) {
-        show_not_built(q, kCustomPrintingWords);
-        break;
-      }
+      if (custom_printing_missing(q)) break;
       print_range(q);
       end_print_job(q);
       break;
