@@ -4,6 +4,7 @@
 // later.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,10 @@ void bind_keys(Statement& s, const RecordKeys& keys, const std::vector<int64_t>&
 }
 
 // Runs a write statement to its end and commits it, or undoes it. 0 or the
-// status to return; `none` when the statement changed no row.
-int16_t write_and_commit(DatabaseFile& f, Statement& s, int16_t none) {
+// status to return; `none` when the statement changed no row. `before_commit`
+// (an SQLite result) adds to the same transaction.
+int16_t write_and_commit(DatabaseFile& f, Statement& s, int16_t none,
+                         const std::function<int()>& before_commit = {}) {
   int rc;
   {
     recman::StatementScope scope(s);
@@ -70,12 +73,13 @@ int16_t write_and_commit(DatabaseFile& f, Statement& s, int16_t none) {
     f.rollback();
     return none;
   }
-  if (rc == SQLITE_DONE) rc = f.commit();
+  if (rc == SQLITE_DONE && before_commit) rc = before_commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_ERROR;
+  if (rc == SQLITE_DONE) rc = f.commit();  // a failed commit is rolled back already
+  else f.rollback();
   if (rc == SQLITE_OK) {
     ++f.writes;
     return kSuccess;
   }
-  f.rollback();
   return f.status_of(rc);
 }
 
@@ -173,39 +177,22 @@ int16_t RecordManager::Impl::erase(Handle& h) {
   if (!c.current) return kInvalidPositioning;
   f.settle();
   if (int16_t status = f.load_last_position(); status != kSuccess) return status;
-  // When the record at the highest position goes, the file keeps the last
-  // position given in its header, in the same transaction: no later record
-  // is given a position that once named another.
-  bool newest = false;
-  {
-    Statement& q = f.highest_position;
-    recman::StatementScope scope(q);
-    int rc = q.step();
-    if (rc != SQLITE_ROW) return f.status_of(rc);
-    newest = q.integer(0) == c.rowid;
+  // When the record at the last position given goes, the file keeps that
+  // position in its header, in the same transaction: no later record is
+  // given a position that once named another. Positions are given in rising
+  // order, so a record below it can only be the highest left after the one
+  // at it went, and the header already holds it then.
+  std::function<int()> keep_last_position;
+  if (c.rowid == *f.last_position) {
+    keep_last_position = [&f] {
+      const std::string keep = "PRAGMA user_version = " + std::to_string(int32_t(uint32_t(*f.last_position)));
+      return sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr);
+    };
   }
-  int rc;
-  {
-    Statement& s = f.erase;
-    recman::StatementScope scope(s);
-    s.bind(1, c.rowid);
-    rc = s.step();
-  }
-  if (rc == SQLITE_DONE && sqlite3_changes(f.db()) == 0) {
-    f.rollback();
-    return kInvalidPositioning;
-  }
-  if (rc == SQLITE_DONE && newest) {
-    const std::string keep = "PRAGMA user_version = " + std::to_string(int32_t(uint32_t(*f.last_position)));
-    rc = sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = SQLITE_DONE;
-  }
-  if (rc == SQLITE_DONE) rc = f.commit();
-  if (rc != SQLITE_OK) {
-    f.rollback();
-    return f.status_of(rc);
-  }
-  ++f.writes;
+  Statement& s = f.erase;
+  s.bind(1, c.rowid);
+  if (int16_t status = write_and_commit(f, s, kInvalidPositioning, keep_last_position); status != kSuccess)
+    return status;
   if (f.record_count) --*f.record_count;
   // The neighbours stay reachable: the logical and physical positions are
   // kept, only the record itself is gone.
