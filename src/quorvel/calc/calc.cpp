@@ -89,6 +89,8 @@ std::string_view value_text(Quorvel& q, int blank) {
 
 }  // namespace
 
+std::string calc_file_path(const Quorvel& q) { return q.shell.data_dir + q.index.current_form_name() + ".FEC"; }
+
 int find_calc(const Quorvel& q, const records::BlankKey& key) {
   for (int s = 0; s < kCalcSlots; ++s) {
     const records::CalcDef& def = q.calc.calc_table[static_cast<std::size_t>(s)];
@@ -112,18 +114,13 @@ void load_calculations(Quorvel& q) {
   CalcState& c = q.calc;
   for (auto& def : c.calc_table) def.clear();
   c.calc_removed.fill({});
-  c.file_path = q.shell.data_dir + q.index.current_form_name() + ".FEC";
+  c.file_path = calc_file_path(q);
 
   const std::string& path = c.file_path;
   int16_t st = db_open(q, path, slot_bytes(q, 0), -1);
-  if (st == platform::recman_status::kFileNotFound) {
+  if (st != 0) {  // a form without a calculation file has no calculations
     db_close(q, path);
-    resolve_calculations(q);
-    return;
-  }
-  if (st != 0) {
-    db_close(q, path);
-    show_message(q, msg::kCalcOpenFailed, st);
+    if (st != platform::recman_status::kFileNotFound) show_message(q, msg::kCalcOpenFailed, st);
     resolve_calculations(q);
     return;
   }
@@ -149,12 +146,11 @@ void begin_calculation_pass(Quorvel& q) {
 
 void run_calculation(Quorvel& q, int blank) {
   CalcState& c = q.calc;
-  // A blank edited in place since the last resolve no longer matches its definition.
-  if (blank >= 0 && static_cast<std::size_t>(blank) < c.slot_of_blank.size()) {
-    const int s = c.slot_of_blank[static_cast<std::size_t>(blank)];
-    if (s >= 0 && !matches(q.blanks[blank], c.calc_table[static_cast<std::size_t>(s)].target())) resolve_calculations(q);
-  }
   if (blank < 0 || static_cast<std::size_t>(blank) >= c.slot_of_blank.size()) return;
+  // A blank edited in place since the last resolve no longer matches its definition.
+  if (const int s = c.slot_of_blank[static_cast<std::size_t>(blank)];
+      s >= 0 && !matches(q.blanks[blank], c.calc_table[static_cast<std::size_t>(s)].target()))
+    resolve_calculations(q);
   const int slot = c.slot_of_blank[static_cast<std::size_t>(blank)];
   if (slot < 0) return;
   const records::CalcDef& def = c.calc_table[static_cast<std::size_t>(slot)];

@@ -12,6 +12,7 @@
 //                        whether the blank keeps, clears or takes a new value
 //   calc_def_check.h     the checks of a definition read from the file
 #include <functional>
+#include <string>
 
 #include "quorvel/calc/calc_def_check.h"
 #include "quorvel/calc/calc_state.h"
@@ -47,6 +48,8 @@ void run_all_calculations(Quorvel& q, const std::function<void(int)>& after_each
 // Writes the table into the form's .FEC file. In copy mode the file is a
 // fresh copy: it is made anew and every definition is inserted.
 void save_calcs(Quorvel& q, bool copy_mode);
+// The current form's calculation file: data_dir + name + ".FEC".
+std::string calc_file_path(const Quorvel& q);
 // Deletes the form's .FEC file (a form without calculations has none).
 void delete_calc_file(Quorvel& q);
 

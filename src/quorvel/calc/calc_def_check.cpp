@@ -3,27 +3,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "quorvel/calc/formula_expansion.h"
+
 namespace qv {
-
-namespace {
-
-bool number_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
-
-// The number after a variable letter, read as the expansion reads it.
-long variable_number(std::string_view f, std::size_t& i) {
-  long n = 0;
-  std::size_t taken = 0;
-  bool point = false;
-  while (i < f.size() && taken < 7 && number_char(f[i])) {
-    if (f[i] == '.') point = true;
-    if (!point) n = n * 10 + (f[i] - '0');
-    ++i;
-    ++taken;
-  }
-  return n;
-}
-
-}  // namespace
 
 CalcProblem check_calc_def(const records::CalcDef& def) {
   const char* formula = reinterpret_cast<const char*>(def.formula_bytes());
@@ -34,7 +16,7 @@ CalcProblem check_calc_def(const records::CalcDef& def) {
   for (std::size_t i = 0; i < f.size();) {
     const char c = f[i++];
     if (c == 'F' || c == 'R') {
-      const long n = variable_number(f, i);
+      const long n = formula_variable_number(f, i);
       if (n < 1 || n > (c == 'F' ? 10 : 4)) return CalcProblem::kUnknownVariable;
     } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
       return CalcProblem::kUnknownVariable;

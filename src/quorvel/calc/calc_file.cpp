@@ -82,8 +82,7 @@ void save_calcs(Quorvel& q, bool copy_mode) {
 }
 
 void delete_calc_file(Quorvel& q) {
-  const std::string path = q.shell.data_dir + q.index.current_form_name() + ".FEC";
-  db_remove(q, path);
+  db_remove(q, calc_file_path(q));
 }
 
 }  // namespace qv

@@ -31,13 +31,6 @@ std::optional<std::string> value_term(std::string_view value) {
   return plain;
 }
 
-// The variable number after "F" or "R": up to seven digits and points, read
-// as an integer (leading zeros allowed; "F1.5" names F1). 0 when none.
-long variable_number(std::string_view formula, std::size_t& i) {
-  std::string run;
-  while (i < formula.size() && run.size() < 7 && is_number_char(formula[i])) run += formula[i++];
-  return std::strtol(run.c_str(), nullptr, 10);
-}
 
 struct Builder {
   Expansion out;
@@ -57,17 +50,23 @@ Expansion failed(bool has_content) { return {std::string(), has_content, true}; 
 
 }  // namespace
 
+long formula_variable_number(std::string_view formula, std::size_t& i) {
+  std::string run;
+  while (i < formula.size() && run.size() < 7 && is_number_char(formula[i])) run += formula[i++];
+  return std::strtol(run.c_str(), nullptr, 10);
+}
+
 Expansion expand_formula(std::string_view formula, const FormulaValues& values) {
   Builder b;
   std::size_t i = 0;
   while (i < formula.size()) {
     const char c = formula[i++];
     if (c == 'F') {
-      const long n = variable_number(formula, i);
+      const long n = formula_variable_number(formula, i);
       if (n < 1 || n > 10 || !values.fields[n - 1]) return failed(b.out.has_content);
       if (!b.append_value(*values.fields[n - 1])) return failed(b.out.has_content);
     } else if (c == 'R') {
-      const long n = variable_number(formula, i);
+      const long n = formula_variable_number(formula, i);
       if (n < 1 || n > 4 || !values.ranges[n - 1] || values.ranges[n - 1]->empty())
         return failed(b.out.has_content);
       if (!b.append("(")) return failed(b.out.has_content);

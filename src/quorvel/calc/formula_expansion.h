@@ -36,4 +36,9 @@ struct Expansion {
 // expansion that would pass kExpansionLimit characters is an error as a whole.
 Expansion expand_formula(std::string_view formula, const FormulaValues& values);
 
+// The variable number after "F" or "R" at `i`: up to seven digits and points,
+// read as an integer (leading zeros allowed; "F1.5" names F1), 0 when none.
+// `i` moves past what was read. The definition checks read names the same way.
+long formula_variable_number(std::string_view formula, std::size_t& i);
+
 }  // namespace qv

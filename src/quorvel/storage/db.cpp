@@ -3,7 +3,6 @@
 #include "quorvel/storage/db.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/codepage/ascii_case.h"
