@@ -8,6 +8,7 @@ namespace qv {
 struct Quorvel;
 struct BlankTable;
 struct EntryState;
+struct CopyBuffer;
 
 void open_copies(Quorvel& q);                        // sets copy_state 1 on success, 0 on failure
 // 0 when the database was created; kCopiesNotCreated when the operator said
@@ -49,6 +50,9 @@ std::vector<uint8_t> copies_specification(const BlankTable& table);
 // True when the copy in the copy buffer matches the locate pattern: every
 // offset from 11 on whose pattern byte is not NUL holds that byte.
 bool match_pattern(const Quorvel& q);
+// The copy as the operator entered it as a pattern becomes the locate
+// pattern (the stamp left out; "?" and NUL match anything), compiled.
+void set_locate_pattern(EntryState& e, const CopyBuffer& entered);
 // Makes the runs match_pattern compares from the locate pattern; called
 // whenever the pattern is set.
 void compile_locate_pattern(EntryState& e);

@@ -17,14 +17,12 @@ constexpr int kLocatePatternStart = 11;
 
 enum class Direction { Forward, Backward };
 
-bool holds_default_copy(const Quorvel& q) { return q.copy.bytes[0] == 'D'; }
-
 // The first (Forward) or last (Backward) stored copy along nav_key.
 int16_t read_end_copy(Quorvel& q, Direction d) {
   const std::string& path = q.index.copies_path;
   int16_t st = d == Direction::Forward ? db_get_first(q, path, q.shell.nav_key)
                                        : db_get_last(q, path, q.shell.nav_key);
-  if (st == 0 && holds_default_copy(q)) st = d == Direction::Forward ? db_get_next(q, path) : db_get_prev(q, path);
+  if (st == 0 && q.copy.holds_default_copy()) st = d == Direction::Forward ? db_get_next(q, path) : db_get_prev(q, path);
   return st;
 }
 
@@ -32,7 +30,7 @@ int16_t read_end_copy(Quorvel& q, Direction d) {
 int16_t read_neighbour_copy(Quorvel& q, Direction d) {
   const std::string& path = q.index.copies_path;
   int16_t st = d == Direction::Forward ? db_get_next(q, path) : db_get_prev(q, path);
-  if (st == 0 && holds_default_copy(q)) st = d == Direction::Forward ? db_get_next(q, path) : db_get_prev(q, path);
+  if (st == 0 && q.copy.holds_default_copy()) st = d == Direction::Forward ? db_get_next(q, path) : db_get_prev(q, path);
   return st;
 }
 
@@ -74,6 +72,16 @@ void step_copy_command(Quorvel& q, Direction d) {
 }
 
 }  // namespace
+
+void set_locate_pattern(EntryState& e, const CopyBuffer& entered) {
+  auto& pattern = e.locate_pattern;
+  pattern.fill(0);
+  for (std::size_t i = kLocatePatternStart; i < pattern.size(); ++i) {
+    const uint8_t c = entered.bytes[i];
+    pattern[i] = c == '?' ? uint8_t{0} : c;
+  }
+  compile_locate_pattern(e);
+}
 
 void compile_locate_pattern(EntryState& e) {
   const auto& pattern = e.locate_pattern;

@@ -27,6 +27,8 @@ struct CopyBuffer {
     std::memcpy(bytes.data(), s.data(), std::min<std::size_t>(s.size(), kCopyStampSize - 1));
   }
   void clear() { bytes.fill(0); }
+  // The default copy's stamp is the only one that begins with a letter.
+  bool holds_default_copy() const { return bytes[0] == 'D'; }
   char* value(uint16_t data_offset) { return reinterpret_cast<char*>(bytes.data() + data_offset); }
   const char* value(uint16_t data_offset) const { return reinterpret_cast<const char*>(bytes.data() + data_offset); }
 };

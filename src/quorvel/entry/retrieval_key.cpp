@@ -27,7 +27,7 @@ int next_key_blank(const Quorvel& q, int after) {
   const int count = table_blank_count(q);
   for (int step = 1; step <= count; ++step) {
     const int i = (after + step) % count;
-    if (i >= 0 && q.blanks[i].key_flag() == 'Y') return i;
+    if (q.blanks[i].key_flag() == 'Y') return i;
   }
   return -1;
 }
@@ -51,7 +51,7 @@ uint16_t enter_key_value(Quorvel& q, int blank, KeyValue& value) {
     return k;
   }
   const int width = std::min(list_field_width(b), kMaxKeyTextLength);
-  const int chars = std::min<int>(std::max<int>(b.length(), 0), std::min(width, kMaxKeyTextLength));
+  const int chars = std::min<int>(std::max<int>(b.length(), 0), width);
   return edit_line(q, row, col, attr_entry(q), chars, '_', attr_entry(q), value.data());
 }
 
@@ -81,31 +81,28 @@ void key_retrieve(Quorvel& q) {
   q.shell.locate_mode = false;
   q.shell.nav_key = 0;
   KeyValue value{};
-  if (choose_key_value(q, value) < 0) {
-    const int16_t key = q.shell.nav_key;
+  // Cancelled, or nothing at or after the value: the operator's copy stays,
+  // and so does the place a Save stores it; nav_key keeps the key offered last.
+  auto give_operator_copy_back = [&](int16_t key, int16_t status) {
     restore_operator_copy(q, kept);
     q.shell.locate_mode = false;
     q.shell.nav_key = key;
-    clear_bottom_line(q);
+    if (status == 0) clear_bottom_line(q);
+    else show_message(q, msg::kNoCopies, status);
     q.entry.display_only = true;
     run_entry(q);
+  };
+  if (choose_key_value(q, value) < 0) {
+    give_operator_copy_back(q.shell.nav_key, 0);
     return;
   }
   const int16_t key = q.shell.nav_key;
-  const int16_t st = db_get_ge(q, q.index.copies_path, key, std::string_view(value.data()));
-  if (st != 0) {
-    // Nothing at or after the value: the operator's copy stays, and so does
-    // the place a Save stores it.
-    restore_operator_copy(q, kept);
-    q.shell.locate_mode = false;
-    q.shell.nav_key = key;
-    show_message(q, msg::kNoCopies, st);
-    q.entry.display_only = true;
-    run_entry(q);
+  if (const int16_t st = db_get_ge(q, q.index.copies_path, key, std::string_view(value.data())); st != 0) {
+    give_operator_copy_back(key, st);
     return;
   }
   q.shell.copy_state = 2;
-  q.shell.defaults_mode = q.copy.bytes[0] == 'D';
+  q.shell.defaults_mode = q.copy.holds_default_copy();
   clear_bottom_line(q);
   run_entry(q);
 }

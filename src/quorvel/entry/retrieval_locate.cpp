@@ -14,21 +14,8 @@ namespace qv {
 
 namespace {
 
-constexpr int kPatternStart = 11;  // the stamp before it is never matched
 constexpr int16_t kStampKey = 0;
 constexpr uint64_t kProgressIntervalMs = 20;
-
-// The copy buffer as the operator left it in pattern entry becomes the
-// locate pattern: "?" and NUL match anything.
-void take_pattern(Quorvel& q) {
-  auto& pattern = q.entry.locate_pattern;
-  pattern.fill(0);
-  for (std::size_t i = kPatternStart; i < pattern.size(); ++i) {
-    const uint8_t c = q.copy.bytes[i];
-    pattern[i] = c == '?' ? uint8_t{0} : c;
-  }
-  compile_locate_pattern(q.entry);
-}
 
 // The pattern as data entry takes it; false on Esc.
 bool enter_pattern(Quorvel& q) {
@@ -38,11 +25,9 @@ bool enter_pattern(Quorvel& q) {
   const uint16_t k = run_entry(q);
   q.entry.pattern_entry = false;
   if (k == key::kEsc) return false;
-  take_pattern(q);
+  set_locate_pattern(q.entry, q.copy);
   return true;
 }
-
-bool holds_default_copy(const Quorvel& q) { return q.copy.bytes[0] == 'D'; }
 
 }  // namespace
 
@@ -65,7 +50,7 @@ bool locate_copy(Quorvel& q, bool& cancelled) {
       last_shown = now;
       show_progress(q, count, 0, 0);
     }
-    if (!holds_default_copy(q) && match_pattern(q)) {
+    if (!q.copy.holds_default_copy() && match_pattern(q)) {
       found = true;
       break;
     }
@@ -93,7 +78,7 @@ void wildcard_command(Quorvel& q) {
     return;
   }
   q.shell.copy_state = 2;
-  q.shell.defaults_mode = holds_default_copy(q);
+  q.shell.defaults_mode = q.copy.holds_default_copy();
   run_entry(q);
 }
 

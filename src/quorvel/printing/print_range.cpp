@@ -50,7 +50,7 @@ RangeJob print_copies_up_to(Quorvel& q, int blank, const KeyValue& stop) {
       job.stopped = true;
       break;
     }
-    if (q.copy.stamp() != "DEFAULT") {
+    if (q.copy.stamp() != kDefaultStamp) {
       if (hand_fed && job.printed > 0) {
         show_prompt(q, msg::kLoadNextForm);
         if (read_key(q) == key::kEsc) {
