@@ -14,14 +14,13 @@
 #include <string>
 
 #include "platform/keyboard/key_decoder.h"
+#include "platform/keyboard/pc_keys.h"
 
 namespace {
 
 using platform::KeyDecoder;
 
 constexpr uint64_t kPauseStepMs = 6;
-constexpr uint16_t kAltDigitFirst = 0x7800;  // Alt+1 .. Alt+0: ESC and a digit reads as F1-F10
-constexpr uint16_t kAltDigitLast = 0x8100;
 
 void check(bool ok) {
   if (!ok) __builtin_trap();
@@ -30,7 +29,7 @@ void check(bool ok) {
 bool is_pc_code(uint16_t key) { return key != 0 && (key <= 0xFF || (key & 0xFF) == 0); }
 
 void check_round_trip(uint16_t key) {
-  if (key >= kAltDigitFirst && key <= kAltDigitLast) return;
+  if (platform::pc_keys::digit_of_alt_code(key)) return;  // ESC and a digit reads as F1-F10
   const std::string bytes = platform::encode_key(key);
   if (bytes.empty()) return;
   KeyDecoder fresh;

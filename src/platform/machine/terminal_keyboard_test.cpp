@@ -16,21 +16,21 @@ using testing::run_child;
 using testing::same_settings;
 using testing::TerminalModel;
 
-constexpr TerminalCaps kCaps{true, GlyphMode::kUtf8};
-constexpr std::string_view kLeaveEnd = "\x1b[?1049l\x1b[?25h";
+using testing::kLeaveEnd;
+constexpr TerminalCaps kCaps = testing::kPtyCaps;
 constexpr int kSmallRows = 24;
 constexpr int kSmallCols = 100;
 
-Display title_screen() {
-  Display d;
-  for (int r = 0; r < Display::kRows; ++r)
-    for (int c = 0; c < Display::kCols; ++c) {
-      d.ch(r, c) = ' ';
-      d.attr(r, c) = 0x17;
-    }
-  d.ch(12, 40) = 'T';
-  d.cursor_shape = CursorShape{0x20, 0};
-  return d;
+Display title_screen() { return testing::screen_with('T'); }
+
+// The child of a test: the title screen shown, then a wait for a key that
+// only a signal ends.
+[[noreturn]] void wait_for_a_key(Pty& pty) {
+  TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
+  TerminalKeyboard keyboard(pty.slave, front_end);
+  front_end.present(title_screen());
+  keyboard.wait_key();
+  _exit(99);  // not reached
 }
 
 // Lets the keyboard take what has arrived, and again past the lone-Esc time-out.
@@ -67,13 +67,7 @@ TEST(TerminalKeyboard, CtrlCWhileTooSmallQuitsAndGivesTheTerminalBack) {
     Pty pty(kSmallRows, kSmallCols);
     const int status = run_child(
         pty,
-        [&] {
-          TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
-          TerminalKeyboard keyboard(pty.slave, front_end);
-          front_end.present(title_screen());
-          keyboard.wait_key();
-          _exit(99);  // not reached
-        },
+        [&] { wait_for_a_key(pty); },
         {.typed = c.typed});
     ASSERT_TRUE(WIFEXITED(status)) << c.name;
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT) << c.name;
@@ -88,13 +82,7 @@ TEST(TerminalKeyboard, CtrlZWhileTooSmallStopsTheProgram) {
   termios settings_at_stop{};
   const int status = run_child(
       pty,
-      [&] {
-        TtyFrontEnd front_end(pty.slave, pty.slave, kCaps);
-        TerminalKeyboard keyboard(pty.slave, front_end);
-        front_end.present(title_screen());
-        keyboard.wait_key();
-        _exit(99);  // not reached
-      },
+      [&] { wait_for_a_key(pty); },
       {.continue_when_stopped = true,
        .output_at_stop = &at_stop,
        .settings_at_stop = &settings_at_stop,

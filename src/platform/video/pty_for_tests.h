@@ -15,7 +15,26 @@
 #include <string>
 #include <string_view>
 
+#include "platform/video/display.h"
+#include "platform/video/terminal_caps.h"
+
 namespace platform::testing {
+
+inline constexpr TerminalCaps kPtyCaps{true, GlyphMode::kUtf8};
+// What the terminal front end sends last when it gives the terminal back.
+inline constexpr std::string_view kLeaveEnd = "\x1b[?1049l\x1b[?25h";
+
+// A screen of blanks with `ch` in the middle and the normal cursor.
+inline Display screen_with(char ch) {
+  Display d;
+  for (int i = 0; i < Display::kRows * Display::kCols; ++i) {
+    d.memory[static_cast<std::size_t>(i * 2)] = ' ';
+    d.memory[static_cast<std::size_t>(i * 2 + 1)] = 0x17;
+  }
+  d.ch(12, 40) = static_cast<uint8_t>(ch);
+  d.cursor_shape = CursorShape{0x20, 0};
+  return d;
+}
 
 inline bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&

@@ -300,7 +300,6 @@ TEST(Renderer, RandomFramesMatchDisplayMemory) {
   for (const TerminalCaps& caps : modes) {
     TerminalRenderer renderer(caps);
     if (size.rows) renderer.set_terminal_size(size.rows, size.cols);
-    GlyphTable glyphs(caps.glyphs);
     testing::TerminalModel model(size.rows ? size.rows : Display::kRows, size.cols ? size.cols : Display::kCols);
     Display d = blank_display();
     for (int frame = 0; frame < 150; ++frame) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/codepage/ascii_case.h"
+
 namespace platform {
 
 namespace {
@@ -59,7 +61,7 @@ TerminalCaps detect_caps(const TerminalEnv& env) {
   }
   // GNU screen names its terminal type "screen..." and sets STY; it erases
   // in the default colours unless "defbce on" is set.
-  caps.erase_keeps_colour = !(starts_with(lower(env.term), "screen") && !env.sty.empty());
+  caps.erase_keeps_colour = !(starts_with_ignoring_ascii_case(env.term, "screen") && !env.sty.empty());
   return caps;
 }
 

@@ -17,19 +17,9 @@ using testing::run_child;
 using testing::same_settings;
 using testing::TerminalModel;
 
-constexpr TerminalCaps kCaps{true, GlyphMode::kUtf8};
-constexpr std::string_view kLeaveEnd = "\x1b[?1049l\x1b[?25h";
-
-Display screen_with(char ch) {
-  Display d;
-  for (int i = 0; i < Display::kRows * Display::kCols; ++i) {
-    d.memory[static_cast<std::size_t>(i * 2)] = ' ';
-    d.memory[static_cast<std::size_t>(i * 2 + 1)] = 0x17;
-  }
-  d.ch(12, 40) = static_cast<uint8_t>(ch);
-  d.cursor_shape = CursorShape{0x20, 0};
-  return d;
-}
+using testing::kLeaveEnd;
+using testing::screen_with;
+constexpr TerminalCaps kCaps = testing::kPtyCaps;
 
 TEST(TtyFrontEnd, RawWhileAliveAndRestoredExactlyAfter) {
   Pty pty;
