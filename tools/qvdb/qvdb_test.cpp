@@ -88,17 +88,6 @@ ProgramRun qvdb_in(const std::string& dir, const std::string& args) {
   return r;
 }
 
-std::map<std::string, std::string> directory_contents(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[e.path().filename().string()] = bytes.str();
-  }
-  return files;
-}
-
 // Records of 20 bytes whose first 8 bytes are the key, unique.
 void make_numbered(platform::RecordManager& rm, const std::string& name, int count) {
   ASSERT_EQ(create_file(rm, name, make_definition(20, {{1, 8, 0}})), 0);

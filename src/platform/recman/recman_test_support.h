@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,18 @@ struct KeyDef {
 };
 
 constexpr uint16_t kDup = 1, kMod = 2, kAcs = 32;
+
+// Every file of the directory with its bytes.
+inline std::map<std::string, std::string> directory_contents(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[e.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
 
 inline void put_word(std::vector<uint8_t>& b, size_t off, uint16_t v) {
   b[off] = uint8_t(v);

@@ -128,17 +128,6 @@ TEST_F(RecordManagerFilesTest, DamagedFilesGiveStatusesNotCrashes) {
   }
 }
 
-// Every file of the directory with its bytes.
-std::map<std::string, std::string> directory_contents(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[e.path().filename().string()] = bytes.str();
-  }
-  return files;
-}
 std::vector<std::string> names(const std::map<std::string, std::string>& files) {
   std::vector<std::string> out;
   for (const auto& [name, bytes] : files) out.push_back(name);
