@@ -46,6 +46,8 @@ constexpr int kNoMemory = 108;
 constexpr int kInvalidTime = 113;
 constexpr int kNoRecordManager = 124;
 constexpr int kAbortPrompt = 125;
+constexpr int kLinkNotFound = 126;      // "Unable to find link !!! Re-establish link in form layout mode."
 constexpr int kEditDefaults = 127;
 
 }  // namespace qv::msg
+
