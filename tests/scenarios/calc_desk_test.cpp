@@ -137,6 +137,17 @@ TEST(DeskCalculatorScenario, TheCalculationAndTheDuplicateFollowTheResult) {
   EXPECT_NE(s.row_bytes(5).find("Copy: 3.3333"), std::string::npos) << s.row_bytes(5);
 }
 
+// The result edited again is an ordinary number: Enter keeps it and moves on.
+TEST(DeskCalculatorScenario, ANegativeResultPassesTheNumberCheckWhenEditedAgain) {
+  harness::Session s;
+  desk_form(s);
+  to_entry(s).text("=").keys("Enter").text("(0-5)*2").keys("Enter Enter");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_EQ(value_of(s, kAmount), "-10.00");
+  EXPECT_EQ(value_of(s, kDoubled), "-20.00");
+  EXPECT_EQ(current_blank(s), kShort);
+}
+
 // Characters and attributes of rows 20-22.
 std::string window_rows(harness::Session& s) {
   std::string cells;
