@@ -39,6 +39,7 @@ constexpr int kNoReverseLineFeed = 72;
 constexpr int kExitToDos = 73;
 constexpr int kEraseData = 83;
 constexpr int kTooManyBlanks = 84;
+constexpr int kCalcFormatError = 87;
 constexpr int kCalcCreateFailed = 89;
 constexpr int kCalcOpenFailed = 93;
 constexpr int kCalcOverflow = 104;
