@@ -13,10 +13,15 @@ struct EntryState;
 struct CopyBuffer;
 
 void open_copies(Quorvel& q);                        // sets copy_state 1 on success, 0 on failure
+// How creating the copies database places the values: anew from offset 12 in
+// table order, or where the table already has them (a copied form, whose
+// copies come along byte for byte).
+enum class CopyPlaces { kAssign, kKeep };
 // 0 when the database was created; kCopiesNotCreated when the operator said
 // no or the values need more than the copy record; else the record manager's
-// status of the failed creation.
-int16_t create_copies_database(Quorvel& q, bool ask);
+// status of the failed creation. The table's places and key numbers change
+// only when the file was created.
+int16_t create_copies_database(Quorvel& q, bool ask, CopyPlaces places = CopyPlaces::kAssign);
 constexpr int16_t kCopiesNotCreated = -1;
 int16_t load_default_copy(Quorvel& q);
 // A new copy pre-filled with the defaults (copy_state 1).

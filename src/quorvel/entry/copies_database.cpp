@@ -91,16 +91,24 @@ void open_copies(Quorvel& q) {
   new_copy_from_defaults(q);
 }
 
-int16_t create_copies_database(Quorvel& q, bool ask) {
+int16_t create_copies_database(Quorvel& q, bool ask, CopyPlaces places) {
   if (ask && !ask_yes_no(q, msg::kEraseData, kEraseDataColumn)) return kCopiesNotCreated;
 
-  for (int i = 0; i < q.blanks.blank_count; ++i) show_progress(q, i + 1, q.blanks.blank_count, 0);
-  const int record_length = assign_data_offsets(q.blanks);
-  if (record_length > kCopyRecordSize) {
+  // The places are worked out on a scratch table: the form's table changes
+  // only once the file exists, so a refusal leaves every blank where the
+  // stored copies hold its value.
+  BlankTable scratch = q.blanks;
+  for (int i = 0; i < scratch.blank_count; ++i) show_progress(q, i + 1, scratch.blank_count, 0);
+  if (places == CopyPlaces::kAssign) {
+    if (assign_data_offsets(scratch) > kCopyRecordSize) {
+      show_message(q, msg::kTooManyBlanks);
+      return kCopiesNotCreated;
+    }
+  } else if (!check_layout_values(scratch)) {
     show_message(q, msg::kTooManyBlanks);
     return kCopiesNotCreated;
   }
-  std::vector<uint8_t> spec = copies_specification(q.blanks);
+  std::vector<uint8_t> spec = copies_specification(scratch);
 
   // The file is replaced: it must not stay open under its old specification.
   const std::string& path = q.index.copies_path;
@@ -109,8 +117,12 @@ int16_t create_copies_database(Quorvel& q, bool ask) {
     q.shell.copy_state = 0;
   }
   int16_t st = db_create(q, path, spec);
-  if (st != 0) show_message(q, msg::kCopiesCreateFailed, st);
-  return st;
+  if (st != 0) {
+    show_message(q, msg::kCopiesCreateFailed, st);
+    return st;
+  }
+  q.blanks = scratch;
+  return 0;
 }
 
 }  // namespace qv
