@@ -203,8 +203,11 @@ void check_tables(harness::Session& s, std::vector<std::string>& faults) {
     if (!known.count(ext) || !s.file_exists(name)) faults.push_back("open slot names " + name);
   }
 
-  // The form list's rows hold consecutive forms of the catalog from row 4 on.
-  for (int r = qv::kFirstFormRow; r < qv::kLastFormRow; ++r) {
+  // The form list's rows hold consecutive forms of the catalog from row 4 on
+  // (below the row a copied form's definition is typed on, which is not in
+  // the catalog yet).
+  const int first_listed = q.layout_save.copying_form ? qv::kFirstFormRow + 1 : qv::kFirstFormRow;
+  for (int r = first_listed; r < qv::kLastFormRow; ++r) {
     const std::string& here = q.catalog.name_at(r);
     const std::string& next = q.catalog.name_at(r + 1);
     if (next.empty()) continue;

@@ -27,6 +27,7 @@ enum class Ran {
   kDataEntry,
   kFormList,         // the form list drawn, the form's databases closed
   kFormSelection,    // choosing a form on the form list
+  kAnswerThenFormList,  // a choice or an answer, then the form list drawn again
   kPrintedFormatted,
   kPrintedAlignment,
   kTestPage,
@@ -75,7 +76,7 @@ constexpr Menu kByEntry{8, 101};   // data entry: the copy menu next, Esc there 
 const DispatchRow kRows[] = {
     {"Use", 1, Built::kYes, "Esc", {.defaults_mode = true, .nav_key = 1}, {1, 1}, kClear, 1, Ran::kFormSelection,
      "Use cursor arrow keys to select form to use"},
-    {"Delete", 4, Built::kNotYet, "Enter", kClear, kUnchanged, kClear, 1, Ran::kNotBuiltNotice},
+    {"DeleteCancelled", 4, Built::kYes, "Esc", kClear, kUnchanged, kClear, 0, Ran::kAnswerThenFormList},
     {"TypeMultipleCancelled", 6, Built::kYes, "Esc", {.locate_mode = true}, kUnchanged,
      {.locate_mode = true, .nav_key = 1}, 1, Ran::kQuestionOrPrompt,
      "Enter key information to begin or press enter to select next key"},
@@ -114,8 +115,9 @@ const DispatchRow kRows[] = {
     {"TypeAlignment", 36, Built::kYes, "", kClear, kUnchanged, kClear, 1, Ran::kPrintedAlignment},
     {"TypeAlignmentWithCustomPrinting", 36, Built::kNotYet, "Enter", kClear, kUnchanged, kClear, 1,
      Ran::kNotBuiltNotice, "", true},
-    {"CopyCurrent", 37, Built::kNotYet, "Enter", kClear, kUnchanged, kClear, 1, Ran::kNotBuiltNotice},
-    {"CopyFrom", 38, Built::kNotYet, "Enter", kClear, kUnchanged, kClear, 1, Ran::kNotBuiltNotice},
+    {"CopyCurrentCancelled", 37, Built::kYes, "Esc", kClear, kUnchanged, kClear, 1, Ran::kFormSelection},
+    {"CopyFromCancelled", 38, Built::kYes, "Esc", kClear, kUnchanged, kClear, 0, Ran::kAnswerThenFormList,
+     "Enter path"},
     {"PrinterSave", 39, Built::kYes, "", {.printer_changed = true}, kPrinterMenu, kClear, 1,
      Ran::kConfigurationSaved},
     {"PrinterIgnore", 40, Built::kYes, "", {.printer_changed = true}, kMainMenu, kClear, 1, Ran::kNothing},
@@ -233,8 +235,9 @@ TEST_P(Dispatch, RowDoesWhatTheTableSays) {
   EXPECT_EQ(s.read_file("DEFAULT.PTR"), qv::format_printer_config(q().printer));
   }
   EXPECT_EQ(shell.exit_requested, row.ran == Ran::kExit);
-  EXPECT_EQ(shows(s.row(2), "Form Name  Description"), row.ran == Ran::kFormList);
-  EXPECT_EQ(shows(s.row(2), "Customer: "), row.ran != Ran::kFormList && row.ran != Ran::kExit);
+  const bool list_drawn = row.ran == Ran::kFormList || row.ran == Ran::kAnswerThenFormList;
+  EXPECT_EQ(shows(s.row(2), "Form Name  Description"), list_drawn);
+  EXPECT_EQ(shows(s.row(2), "Customer: "), !list_drawn && row.ran != Ran::kExit);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShellScenario, Dispatch, ::testing::ValuesIn(kRows),

@@ -17,9 +17,4 @@ int16_t show_page(Quorvel& q, int first_row, int count, PageDirection direction,
 uint16_t select_form(Quorvel& q, char* name, int purpose);
 void use_form(Quorvel& q);
 
-// Form definition, copying and deletion (built later).
-void delete_form(Quorvel& q);
-void copy_form_here(Quorvel& q);
-void copy_form_from(Quorvel& q);
-
 }  // namespace qv

@@ -2,6 +2,8 @@
 // State of the layout designer: the editor's cursor and print head, the
 // blank positions derived from the cursor, and the progress of a save.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qv {
 
@@ -25,8 +27,24 @@ struct DesignerState {
 };
 
 struct LayoutSaveState {
+  // The step of the save to run next (8 copy only, 1, 2, 3, 4, 6, 7); 0 when
+  // nothing is pending.
   int16_t save_step = 0;
+  // Set while Copy > Current or Copy > From runs: the save is in copy mode.
   bool copying_form = false;
+  // The copies database was created again during this save.
+  bool recreated = false;
+  // The custom screen file was read into the image at step 2 (written back at 4).
+  bool custom_screen_read = false;
+  // The places the blanks had before a save that kept the copies moved some
+  // of them, until the new layout is in place: a save that fails before then
+  // puts them back, so the table still matches the layout on disk.
+  std::vector<uint16_t> places_before;
+  // Copying a form: the data directory to return to, and where the source
+  // form lives (directory prefix and name).
+  std::string saved_dir;
+  std::string source_dir;
+  std::string source_form;
 };
 
 }  // namespace qv

@@ -105,7 +105,8 @@ int16_t create_copies_database(Quorvel& q, bool ask, CopyPlaces places) {
       return kCopiesNotCreated;
     }
   } else if (!check_layout_values(scratch)) {
-    show_message(q, msg::kTooManyBlanks);
+    // The places would let values overlap: shown as Use shows such a layout.
+    show_message(q, msg::kLayoutOpenFailed, platform::recman_status::kIoError);
     return kCopiesNotCreated;
   }
   std::vector<uint8_t> spec = copies_specification(scratch);

@@ -29,6 +29,11 @@ std::vector<uint8_t> copies_specification(const BlankTable& table) {
   for (int i : used_blank_positions(table)) {
     if (table[i].key_flag() == 'Y' && table[i].key_number() > 0) key_blanks.push_back(i);
   }
+  // Key n of the file is the blank numbered n: retrieval chooses keys by the
+  // blanks' numbers, which need not follow table order in a layout whose
+  // blanks moved after their copies were made.
+  std::stable_sort(key_blanks.begin(), key_blanks.end(),
+                   [&](int a, int b) { return table[a].key_number() < table[b].key_number(); });
   const std::size_t key_count = 1 + key_blanks.size();
   std::vector<uint8_t> spec(kFileHeadSize + key_count * kKeySpecSize + 1 + 8 + 256, 0);
   put_u16(spec, 0, kCopyRecordSize);

@@ -15,9 +15,6 @@ struct NotBuiltCommand {
 };
 
 inline constexpr NotBuiltCommand kNotBuiltCommands[] = {
-    {4, "Delete"},
-    {37, "Copy > Current"},
-    {38, "Copy > From"},
     {65, "Type > Custom"},
     {66, "Merge > In > Current"},
     {67, "Merge > Out > Current"},

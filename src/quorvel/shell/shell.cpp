@@ -8,6 +8,7 @@
 #include "quorvel/calc/calc.h"
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/custom_screen/custom_screen.h"
+#include "quorvel/designer/form_copy.h"
 #include "quorvel/designer/layout_editor.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry.h"
@@ -120,7 +121,7 @@ void dispatch_command(Quorvel& q, int command) {
       s.nav_key = 0;
       use_form(q);
       break;
-    case 4: run_work(q, command, delete_form); break;
+    case 4: delete_form(q); break;
     case 6:
       if (custom_printing_missing(q)) break;
       print_range(q);
@@ -153,8 +154,8 @@ void dispatch_command(Quorvel& q, int command) {
       break;
     case 33: print_current_copy(q, 1); break;
     case 36: print_current_copy(q, 0); break;
-    case 37: run_work(q, command, copy_form_here); break;
-    case 38: run_work(q, command, copy_form_from); break;
+    case 37: copy_form_here(q); break;
+    case 38: copy_form_from(q); break;
     case 39:
       save_printer_config(q);
       s.printer_changed = false;

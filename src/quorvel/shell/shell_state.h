@@ -28,7 +28,6 @@ struct ShellState {
   bool defaults_mode = false;
   bool locate_mode = false;
   int16_t nav_key = 0;
-  bool copying_form = false;
   bool printer_changed = false;
   MenuTable menu_table = initial_menu_table();
 };

@@ -33,6 +33,7 @@ int16_t hold_form_index(Quorvel& q) {
 }  // namespace
 
 int16_t open_form_index(Quorvel& q) {
+  if (q.index.index_read_only) return db_open(q, q.shell.form_index_path, index_buffer(q), -2);
   int16_t st = db_open(q, q.shell.form_index_path, index_buffer(q), -1);
   if (st == platform::recman_status::kFileNotFound) st = create_form_index(q);
   if (st == 0) st = hold_form_index(q);

@@ -40,6 +40,9 @@ struct FormIndexState {
   records::FormIndexRecord record;         // the index record buffer
   records::FormIndexRecord update_record;  // FORM.UPD's record buffer while it is merged
   std::array<char, 9> current_form{};      // name of the form whose databases are open
+  // Set while another directory's catalog is listed (Copy > From): it is
+  // opened read only, never created and never held.
+  bool index_read_only = false;
   // Rebuilt by form_file_names() whenever a form becomes current.
   std::string layout_path;                 // data_dir + name + ".FEL"
   std::string copies_path;                 // data_dir + name + ".FE"
