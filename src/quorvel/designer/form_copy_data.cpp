@@ -32,6 +32,13 @@ DataCopy copy_form_data(Quorvel& q) {
     db_close(q, source);
     return DataCopy::kNotCopied;
   }
+  st = db_open(q, target, buffer, 0);
+  if (st != 0) {
+    // The new form has lost its copies database: the copy cannot go on.
+    show_message(q, msg::kCopiesOpenFailed, st);
+    db_close(q, source);
+    return DataCopy::kFailed;
+  }
   clear_bottom_line(q);
   bool default_copied = false;
   int n = 0;

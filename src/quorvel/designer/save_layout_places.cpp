@@ -2,6 +2,7 @@
 // stored copies stay when the new layout can be fitted around them;
 // otherwise the copies database is created again, with a question whenever
 // copies besides the default copy would be lost.
+#include <memory>
 #include <vector>
 
 #include "platform/recman/record_manager.h"
@@ -68,7 +69,14 @@ bool read_stored_layout(Quorvel& q, std::vector<records::BlankRecord>& out) {
     if (!buffer.is_layout_header()) out.push_back(buffer);
   }
   db_close(q, path);
-  return st == platform::recman_status::kEndOfFile;
+  if (st != platform::recman_status::kEndOfFile) return false;
+  // A layout stored without places: its copies hold the values where
+  // creating the database put them, as loading the layout places them.
+  auto table = std::make_unique<BlankTable>();
+  load_blanks(*table, out);
+  place_unplaced_values(*table);
+  out.assign(used_blanks(*table).begin(), used_blanks(*table).end());
+  return true;
 }
 
 // One pass over the stored copies, the default copy among them, rewriting

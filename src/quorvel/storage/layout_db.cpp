@@ -2,6 +2,7 @@
 // table.
 #include "quorvel/storage/layout_db.h"
 
+#include "quorvel/layout/layout_values.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/ui/messages.h"
@@ -55,6 +56,9 @@ int16_t load_layout(Quorvel& q) {
   table.blank_count = static_cast<int16_t>(count);
   set_end_marker(table);
   number_key_blanks(table);
+  // A layout supplied without places has its values where creating the
+  // copies database put them: every editor of it must see the same places.
+  place_unplaced_values(table);
 
   db_close(q, path);
   q.shell.layout_open = false;

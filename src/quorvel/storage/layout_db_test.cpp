@@ -95,14 +95,21 @@ TEST_F(LayoutTest, AtMost599BlanksAreLoaded) {
   EXPECT_EQ(q.blanks[599].length(), -1);
 }
 
+// The layout's values have their places (a layout without any is placed as
+// creating the copies database places it, keys numbered anew: below).
+BlankRecord placed(BlankRecord b) {
+  b.set_data_offset(static_cast<uint16_t>(12 + 6 * b.row()));
+  return b;
+}
+
 TEST_F(LayoutTest, KeyBlanksWithoutNumberAreNumberedInTableOrder) {
   auto key = [](uint16_t row, int16_t number) {
-    BlankRecord b = make_blank(row, 1, "r" + std::to_string(row));
+    BlankRecord b = placed(make_blank(row, 1, "r" + std::to_string(row)));
     b.set_key_flag('Y');
     b.set_key_number(number);
     return b;
   };
-  load({header_record(), key(5, 0), make_blank(2, 1), key(3, 7), key(1, 0), key(4, 0)});
+  load({header_record(), key(5, 0), placed(make_blank(2, 1)), key(3, 7), key(1, 0), key(4, 0)});
   struct Expected {
     uint16_t row;
     int16_t key_number;
@@ -112,6 +119,19 @@ TEST_F(LayoutTest, KeyBlanksWithoutNumberAreNumberedInTableOrder) {
     EXPECT_EQ(q.blanks[i].row(), expected[i].row) << i;
     EXPECT_EQ(q.blanks[i].key_number(), expected[i].key_number) << i;
   }
+}
+
+// A layout supplied without places gets the places the copies database was
+// created with, so every editor of the form sees where its values are.
+TEST_F(LayoutTest, ALayoutWithoutPlacesIsPlacedInTableOrder) {
+  BlankRecord key = make_blank(3, 1, "k");
+  key.set_key_flag('Y');
+  key.set_key_number(7);
+  load({header_record(), make_blank(5, 1), key, make_blank(1, 1)});
+  EXPECT_EQ(q.blanks[0].data_offset(), 12);
+  EXPECT_EQ(q.blanks[1].data_offset(), 18);
+  EXPECT_EQ(q.blanks[1].key_number(), 1);
+  EXPECT_EQ(q.blanks[2].data_offset(), 24);
 }
 
 TEST_F(LayoutTest, CustomScreenBlanksEnterTheEntryOrder) {
