@@ -1,0 +1,153 @@
+// Saving a changed layout of a form that has stored copies: every case reads
+// the copies back through the layout on disk, byte for byte.
+#include <functional>
+
+#include "tests/scenarios/designer_save_fixture.h"
+
+namespace designer_scenarios {
+namespace {
+
+struct SaveCase {
+  const char* name;
+  std::function<void(SaveScenario&)> change;
+  const char* keys;        // the answers to the save's questions
+  bool saved;              // what save_layout says
+  std::vector<CopyValues> copies_after;
+};
+
+void set_length(SaveScenario& t, const char* blank, int16_t length) {
+  t.table()[t.position_of(blank)].set_length(length);
+}
+
+const SaveCase kCases[] = {
+    {"NonKeyBlankAddedMidTableKeepsTheCopies", [](SaveScenario& t) { t.add_blank(2, 5, "Note"); }, "n", true,
+     stored_copies()},
+    {"NonKeyBlankAddedAndRecreateAnswered", [](SaveScenario& t) { t.add_blank(2, 5, "Note"); }, "y", true,
+     only_an_empty_default()},
+    {"KeyBlankAddedAndEraseRefused", [](SaveScenario& t) { t.add_blank(2, 5, "Code", 'Y'); }, "n", false,
+     stored_copies()},
+    {"KeyBlankAddedAndEraseAccepted", [](SaveScenario& t) { t.add_blank(2, 5, "Code", 'Y'); }, "y", true,
+     only_an_empty_default()},
+    {"NonKeyBlankLengthenedMovesItsValues", [](SaveScenario& t) { set_length(t, "City", 12); }, "n", true,
+     stored_copies()},
+    {"NonKeyBlankShortenedCutsItsValues", [](SaveScenario& t) { set_length(t, "City", 3); }, "n", true,
+     copies_where([](CopyValues& c) { c["City"] = c["City"].substr(0, 3); })},
+    {"KeyBlankLengthenedNeedsTheFileAgain", [](SaveScenario& t) { set_length(t, "Customer", 12); }, "n", false,
+     stored_copies()},
+    {"KeyFlagRemovedNeedsTheFileAgain",
+     [](SaveScenario& t) { t.table()[t.position_of("Customer")].set_key_flag('N'); }, "n", false, stored_copies()},
+    {"KeyFlagAddedNeedsTheFileAgain",
+     [](SaveScenario& t) { t.table()[t.position_of("City")].set_key_flag('Y'); }, "n", false, stored_copies()},
+    {"BlankMovedAlongItsRowKeepsItsBytes",
+     [](SaveScenario& t) { t.table()[t.position_of("City")].set_column(40); }, "n", true, stored_copies()},
+    {"BlankRemovedKeepsTheOthers", [](SaveScenario& t) { t.remove_blank("City"); }, "n", true, stored_copies()},
+};
+
+class SaveCases : public SaveScenario, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveCases, CopiesReadBackAsExpected) {
+  const SaveCase& c = GetParam();
+  make_form();
+  c.change(*this);
+  EXPECT_EQ(save(c.keys), c.saved);
+  expect_copies_read(c.copies_after);
+  // Nothing is left pending that the next save would take for its own.
+  EXPECT_FALSE(q().layout_save.copying_form);
+  EXPECT_EQ(q().layout_save.save_step, c.saved ? 0 : 1);
+  EXPECT_FALSE(s.file_exists("TEST.FEW"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignerSave, SaveCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveScenario, ARefusedSaveLeavesTheTableWhereTheCopiesAre) {
+  make_form();
+  const uint16_t city = table()[position_of("City")].data_offset();
+  table()[position_of("City")].set_length(12);
+  add_blank(2, 5, "Code", 'Y');
+  EXPECT_FALSE(save("n"));
+  EXPECT_EQ(table()[position_of("City")].data_offset(), city);
+  EXPECT_EQ(stored_layout("TEST.FEL").size(), 3u);
+}
+
+// An area given up in one session and taken by a new blank in a later one
+// holds the old blank's values in every copy: the new blank starts empty.
+TEST_F(SaveScenario, ABlankAddedLaterStartsEmptyWhereARemovedOneWas) {
+  make_form();
+  remove_blank("Amount");
+  ASSERT_TRUE(save("n"));
+  use("TEST");
+  add_blank(7, 6, "Later");
+  ASSERT_TRUE(save("n"));
+  EXPECT_EQ(table()[position_of("Later")].data_offset(), 32);  // where Amount's values were
+  expect_copies_read(copies_where([](CopyValues& c) { c.erase("Amount"); }));
+}
+
+TEST_F(SaveScenario, SavingTwiceKeepsTheCopies) {
+  make_form();
+  set_length(*this, "City", 12);
+  ASSERT_TRUE(save("n"));
+  use("TEST");
+  add_blank(2, 4, "Note");
+  ASSERT_TRUE(save("n"));
+  expect_copies_read(stored_copies());
+}
+
+TEST_F(SaveScenario, ACopiesFileThatCannotBeOpenedEndsTheSave) {
+  make_form();
+  // Something that is not a database where the copies should be.
+  s.write_file("TEST.FE", "not a database of copies");
+  add_blank(2, 5, "Note");
+  std::string shown;
+  s.then([&] { shown = s.row(24); });
+  EXPECT_FALSE(save("Enter"));
+  EXPECT_NE(shown.find("Error while trying to open database file"), std::string::npos) << shown;
+  EXPECT_EQ(s.read_file("TEST.FE"), "not a database of copies");
+  EXPECT_EQ(stored_layout("TEST.FEL").size(), 3u);
+}
+
+TEST_F(SaveScenario, AFormWithOnlyItsDefaultCopyIsRecreatedWithoutAQuestion) {
+  make_form();
+  // Only the default copy stays.
+  std::vector<std::vector<uint8_t>> before = records_of("TEST.FE");
+  ASSERT_EQ(before.size(), 4u);
+  qv::CopyBuffer& c = q().copy;
+  ASSERT_EQ(qv::db_open(q(), "TEST.FE", {c.bytes.data(), c.bytes.size()}, -1), 0);
+  for (int16_t st = qv::db_get_first(q(), "TEST.FE", 0); st == 0; st = qv::db_get_next(q(), "TEST.FE")) {
+    if (c.stamp() != "DEFAULT") {
+      ASSERT_EQ(qv::db_delete(q(), "TEST.FE"), 0);
+    }
+  }
+  qv::db_close(q(), "TEST.FE");
+  add_blank(2, 5, "Code", 'Y');
+  EXPECT_TRUE(save(""));
+  expect_copies_read(only_an_empty_default());
+}
+
+// The catalog record is found again by name before it is revised, wherever
+// the catalog stood after other reads.
+TEST_F(SaveScenario, TheCatalogUpdateRevisesTheFormSaved) {
+  formtext::BuildOptions options;
+  options.index_file = "FORM.FEX";
+  ASSERT_TRUE(formtext::build_form_text(s.machine().recman(), "", "form AAA\nblank 1 1 5 \"A\" L Y N E\n", options).ok);
+  make_form();
+  q().index.record.set_description("Orders, revised");
+  const records::FormIndexRecord mine = q().index.record;
+  // The catalog now stands on another form.
+  records::FormIndexRecord other;
+  qv::db_open(q(), "FORM.FEX", other.bytes, -1);
+  ASSERT_EQ(qv::db_get_equal(q(), "FORM.FEX", 0, "AAA"), 0);
+  q().index.record = mine;
+  add_blank(2, 5, "Note");
+  ASSERT_TRUE(save("n"));
+  records::FormIndexRecord buffer;
+  qv::db_open(q(), "FORM.FEX", buffer.bytes, -1);
+  ASSERT_EQ(qv::db_get_equal(q(), "FORM.FEX", 0, "AAA"), 0);
+  EXPECT_EQ(buffer.description(), "");
+  ASSERT_EQ(qv::db_get_equal(q(), "FORM.FEX", 0, "TEST"), 0);
+  EXPECT_EQ(buffer.description(), "Orders, revised");
+  qv::db_close(q(), "FORM.FEX");
+}
+
+}  // namespace
+}  // namespace designer_scenarios
