@@ -1,0 +1,188 @@
+// Copying a form with Copy > Current and deleting forms: what the new form's
+// files hold, and that nothing of a failed copy or a deleted form stays.
+#include <cstring>
+
+#include "quorvel/catalog/catalog.h"
+#include "quorvel/designer/form_copy.h"
+#include "quorvel/storage/file_spec.h"
+#include "tests/scenarios/designer_save_fixture.h"
+
+namespace designer_scenarios {
+namespace {
+
+class CopyScenario : public SaveScenario {
+ public:
+  // Copy > Current from the form on the first row of the list to NEWF; the
+  // keys after the definition answer the save and message 59.
+  void copy_first_form(const std::string& answers) {
+    q().shell.form_index_path = "FORM.FEX";
+    s.call([&] { qv::show_form_list(q()); });
+    s.keys("Enter").text("NEWF").keys("Enter Enter Enter Enter Enter Enter");
+    if (!answers.empty()) s.keys(answers);
+    EXPECT_TRUE(s.call([&] { qv::copy_form_here(q()); })) << "the copy waits for more keys";
+    EXPECT_TRUE(s.keyboard().script_empty()) << "keys left over";
+  }
+  bool in_catalog(const std::string& name) {
+    records::FormIndexRecord buffer;
+    qv::db_open(q(), "FORM.FEX", buffer.bytes, -1);
+    const bool found = qv::db_get_equal(q(), "FORM.FEX", 0, name) == 0;
+    return found;
+  }
+  bool any_file_of(const std::string& name) {
+    for (const char* ext : {".FEL", ".FE", ".FEC", ".FEP", ".cus", ".FEW"}) {
+      if (s.file_exists(name + ext)) return true;
+    }
+    return false;
+  }
+  std::vector<uint16_t> offsets_in(const std::string& layout) {
+    std::vector<uint16_t> out;
+    for (const auto& b : stored_layout(layout)) out.push_back(b.data_offset());
+    return out;
+  }
+};
+
+// The source's values were placed out of table order by an earlier save
+// that kept its copies; the copied records must still read the same.
+TEST_F(CopyScenario, CopiedDataReadsTheSameThroughTheNewLayout) {
+  make_form();
+  table()[position_of("City")].set_length(12);
+  ASSERT_TRUE(save("n"));
+  ASSERT_EQ(offsets_in("TEST.FEL"), (std::vector<uint16_t>{12, 39, 32}));
+
+  copy_first_form("y n");
+  EXPECT_TRUE(in_catalog("NEWF"));
+  EXPECT_EQ(offsets_in("NEWF.FEL"), offsets_in("TEST.FEL"));
+  EXPECT_EQ(records_of("NEWF.FE").size(), 4u);
+  EXPECT_EQ(records_of("NEWF.FE"), records_of("TEST.FE"));
+  EXPECT_FALSE(s.file_exists("NEWF.FEW"));
+  EXPECT_FALSE(q().layout_save.copying_form);
+}
+
+TEST_F(CopyScenario, DeclinedDataGivesTheNewFormAnEmptyDefaultCopy) {
+  make_form();
+  copy_first_form("n n");
+  q().index.copies_path = "NEWF.FE";
+  q().index.layout_path = "NEWF.FEL";
+  expect_copies_read(only_an_empty_default());
+}
+
+TEST_F(CopyScenario, FilesLeftUnderTheNewNameAreRemovedFirst) {
+  make_form();
+  s.write_file("NEWF.cus", "an old screen of a form that is gone");
+  copy_first_form("n n");
+  EXPECT_TRUE(in_catalog("NEWF"));
+  EXPECT_FALSE(s.file_exists("NEWF.cus"));
+}
+
+// A copy that fails leaves nothing under the new name, and nothing pending:
+// the next save of another form is a normal one, with its questions.
+TEST_F(CopyScenario, ARefusedCopyLeavesNoFilesAndTheNextSaveIsNormal) {
+  formtext::BuildOptions options;
+  options.index_file = "FORM.FEX";
+  ASSERT_TRUE(formtext::build_form_text(s.machine().recman(), "",
+                                        "form BAD\nblank 1 1 5 \"A\" L Y N E\nblank 2 1 5 \"B\" L Y N E\n", options)
+                  .ok);
+  // Two values on the same bytes: the copy's layout checks refuse it.
+  records::BlankRecord r;
+  ASSERT_EQ(qv::db_open(q(), "BAD.FEL", r.bytes, -1), 0);
+  ASSERT_EQ(qv::db_get_first(q(), "BAD.FEL", 0), 0);
+  for (int16_t st = qv::db_get_next(q(), "BAD.FEL"); st == 0; st = qv::db_get_next(q(), "BAD.FEL")) {
+    r.set_data_offset(12);
+    ASSERT_EQ(qv::db_update(q(), "BAD.FEL"), 0);
+  }
+  qv::db_close(q(), "BAD.FEL");
+
+  std::string shown;
+  q().shell.form_index_path = "FORM.FEX";
+  s.call([&] { qv::show_form_list(q()); });
+  // BAD is on the first row; Enter acknowledges the refusal.
+  s.keys("Enter").text("NEWF").keys("Enter Enter Enter Enter Enter Enter");
+  s.then([&] { shown = s.row(24); }).keys("Enter");
+  EXPECT_TRUE(s.call([&] { qv::copy_form_here(q()); }));
+  EXPECT_NE(shown.find("Error opening the form layout database"), std::string::npos) << shown;
+  EXPECT_FALSE(in_catalog("NEWF"));
+  EXPECT_FALSE(any_file_of("NEWF"));
+  EXPECT_EQ(q().layout_save.save_step, 0);
+  EXPECT_FALSE(q().layout_save.copying_form);
+
+  make_form();
+  add_blank(2, 5, "Note");
+  EXPECT_TRUE(save("n"));  // asked, as a normal save asks
+  expect_copies_read(stored_copies());
+}
+
+TEST_F(CopyScenario, DeleteRemovesEveryFileButTheMergeFile) {
+  make_form();
+  copy_first_form("y n");
+  ASSERT_TRUE(s.file_exists("NEWF.FE"));
+  s.write_file("NEWF.FEA", "merge data of the user");
+  s.write_file("NEWF.cus", "a screen");
+  q().shell.pending_command = 100;  // the designer was the last command
+  q().shell.form_index_path = "FORM.FEX";
+  s.call([&] { qv::show_form_list(q()); });
+  s.keys("Enter y");  // NEWF is on the first row
+  EXPECT_TRUE(s.call([&] { qv::delete_form(q()); }));
+  EXPECT_FALSE(in_catalog("NEWF"));
+  EXPECT_FALSE(any_file_of("NEWF"));
+  EXPECT_TRUE(s.file_exists("NEWF.FEA"));
+  EXPECT_TRUE(in_catalog("TEST"));
+  EXPECT_TRUE(s.file_exists("TEST.FE"));
+  EXPECT_NE(q().shell.pending_command, 100);
+}
+
+TEST_F(CopyScenario, TypedNamesKeepOnlyFileNameCharacters) {
+  make_form();
+  q().shell.form_index_path = "FORM.FEX";
+  s.call([&] { qv::show_form_list(q()); });
+  s.keys("Enter").text("a/b c").keys("Enter Enter Enter Enter Enter Enter n n");
+  EXPECT_TRUE(s.call([&] { qv::copy_form_here(q()); }));
+  EXPECT_TRUE(in_catalog("A_B_C"));
+  EXPECT_TRUE(s.file_exists("A_B_C.FEL"));
+}
+
+TEST_F(CopyScenario, AnEmptyNameIsRefused) {
+  make_form();
+  q().shell.form_index_path = "FORM.FEX";
+  s.call([&] { qv::show_form_list(q()); });
+  // The name cleared: Enter stays in the field; Esc then abandons.
+  s.keys("Enter Del Del Del Del Enter Esc");
+  EXPECT_TRUE(s.call([&] { qv::copy_form_here(q()); }));
+  EXPECT_FALSE(in_catalog(""));
+  EXPECT_FALSE(s.file_exists(".FEL"));
+}
+
+}  // namespace
+}  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+// The new copies database refuses a record (here: its stamp key takes no
+// duplicates and the source has two copies saved in the same minute): the
+// failure is shown with its status and the copy is reported as failed,
+// never as copied.
+TEST_F(CopyScenario, AnInsertThatFailsFailsTheDataCopy) {
+  make_form();
+  qv::CopyBuffer& c = q().copy;
+  ASSERT_EQ(qv::db_open(q(), "TEST.FE", {c.bytes.data(), c.bytes.size()}, -1), 0);
+  c.clear();
+  c.set_stamp("90010110:00");
+  ASSERT_EQ(qv::db_insert(q(), "TEST.FE"), 0);
+  qv::db_close(q(), "TEST.FE");
+  std::vector<uint8_t> spec = qv::file_specification(qv::kCopyRecordSize, 4096, {{1, 12, qv::key_flags::kUnique}});
+  ASSERT_EQ(qv::db_create(q(), "NEWF.FE", spec), 0);
+  q().index.copies_path = "NEWF.FE";
+  q().layout_save.source_dir = "";
+  q().layout_save.source_form = "TEST";
+  std::string shown;
+  qv::DataCopy result = qv::DataCopy::kCopiedWithDefault;
+  s.keys("y").then([&] { shown = s.row(24); }).keys("Enter");
+  EXPECT_TRUE(s.call([&] { result = qv::copy_form_data(q()); }));
+  EXPECT_EQ(result, qv::DataCopy::kFailed);
+  EXPECT_NE(shown.find("Error while trying to add a new form copy to database"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(77, 2), "5 ") << shown;  // the status
+  qv::db_close(q(), "NEWF.FE");
+}
+
+}  // namespace
+}  // namespace designer_scenarios
