@@ -186,3 +186,75 @@ TEST_F(CopyScenario, AnInsertThatFailsFailsTheDataCopy) {
 
 }  // namespace
 }  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+class CopyFromScenario : public CopyScenario {
+ public:
+  // A form OTHER in the directory "other", listed in its FORM.UPD only.
+  void make_other_directory() {
+    std::filesystem::create_directories(s.dir() / "other");
+    formtext::BuildResult built = formtext::build_form_text(
+        s.machine().recman(), "other/", "form OTHER\ndescription \"Elsewhere\"\nblank 2 5 7 \"Part\" L Y Y E\n");
+    ASSERT_TRUE(built.ok) << (built.errors.empty() ? "" : built.errors[0]);
+    ASSERT_TRUE(s.file_exists("other/FORM.UPD"));
+  }
+  void copy_from(const std::string& typed, const std::string& after) {
+    q().shell.form_index_path = "FORM.FEX";
+    s.call([&] { qv::show_form_list(q()); });
+    s.text(typed).keys("Enter");
+    if (!after.empty()) s.keys(after);
+    EXPECT_TRUE(s.call([&] { qv::copy_form_from(q()); })) << "the copy waits for more keys:\n" << s.screen_text();
+    EXPECT_TRUE(s.keyboard().script_empty()) << "keys left over";
+  }
+  bool any_slot_names(const std::string& part) {
+    for (const auto& slot : q().files.slots) {
+      if (!slot.free() && std::string(slot.name.data()).find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(CopyFromScenario, AFormListedInTheOtherUpdateFileIsCopiedHere) {
+  make_form();
+  make_other_directory();
+  const std::string update_file = s.read_file("other/FORM.UPD");
+  // OTHER on the first row of that list; its name typed over; no data; no editor.
+  copy_from("other", "Enter C O P I E D Enter Enter Enter Enter Enter Enter n n");
+  EXPECT_TRUE(in_catalog("COPIED"));
+  EXPECT_TRUE(s.file_exists("COPIED.FEL"));
+  EXPECT_EQ(stored_layout("COPIED.FEL").size(), 1u);
+  // The other directory is only read, and nothing of it stays open.
+  EXPECT_EQ(s.read_file("other/FORM.UPD"), update_file);
+  EXPECT_FALSE(s.file_exists("other/FORM.FEX"));
+  EXPECT_FALSE(s.file_exists("other/COPIED.FEL"));
+  EXPECT_FALSE(any_slot_names("other"));
+  EXPECT_EQ(q().shell.data_dir, "");
+  EXPECT_EQ(q().shell.form_index_path, "FORM.FEX");
+}
+
+TEST_F(CopyFromScenario, ADirectoryWithoutACatalogGetsNoFileCreated) {
+  make_form();
+  std::filesystem::create_directories(s.dir() / "empty");
+  copy_from("empty", "Enter");  // acknowledges the message
+  EXPECT_FALSE(s.file_exists("empty/FORM.UPD"));
+  EXPECT_FALSE(s.file_exists("empty/FORM.FEX"));
+  EXPECT_EQ(q().shell.data_dir, "");
+}
+
+// The directory field takes 65 characters, so that with the separator
+// added the directory still fits its 67.
+TEST_F(CopyFromScenario, TheDirectoryTypedStopsAtSixtyFiveCharacters) {
+  make_form();
+  std::string shown;
+  q().shell.form_index_path = "FORM.FEX";
+  s.call([&] { qv::show_form_list(q()); });
+  s.text(std::string(70, 'd')).then([&] { shown = s.row(24); }).keys("Esc");
+  EXPECT_TRUE(s.call([&] { qv::copy_form_from(q()); }));
+  EXPECT_EQ(q().layout_save.source_dir, std::string(65, 'd') + "\\");
+  EXPECT_EQ(q().shell.data_dir, "");
+}
+
+}  // namespace
+}  // namespace designer_scenarios
