@@ -258,3 +258,44 @@ TEST_F(CopyFromScenario, TheDirectoryTypedStopsAtSixtyFiveCharacters) {
 
 }  // namespace
 }  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+TEST_F(CopyScenario, ASourceWithoutADefaultCopyStillGivesTheCopyOne) {
+  make_form();
+  qv::CopyBuffer& c = q().copy;
+  ASSERT_EQ(qv::db_open(q(), "TEST.FE", {c.bytes.data(), c.bytes.size()}, -1), 0);
+  ASSERT_EQ(qv::db_get_equal(q(), "TEST.FE", 0, "DEFAULT"), 0);
+  ASSERT_EQ(qv::db_delete(q(), "TEST.FE"), 0);
+  qv::db_close(q(), "TEST.FE");
+  copy_first_form("y n");
+  q().index.copies_path = "NEWF.FE";
+  q().index.layout_path = "NEWF.FEL";
+  std::vector<CopyValues> expected(stored_copies().begin(), stored_copies().end() - 1);
+  expected.push_back({{"", "DEFAULT"}});
+  expect_copies_read(expected);
+}
+
+// Y to message 59 takes the new form into use as Use does and opens the
+// layout editor on it; any other key leaves the form list.
+TEST_F(CopyScenario, EditingTheNewLayoutIsOfferedAfterTheCopy) {
+  make_form();
+  copy_first_form("n y");
+  EXPECT_EQ(q().index.current_form_name(), "NEWF");
+  EXPECT_EQ(q().shell.index_state, 2);
+  EXPECT_EQ(q().index.layout_path, "NEWF.FEL");
+  EXPECT_EQ(q().blanks.blank_count, 3);
+  EXPECT_EQ(q().index.record.name(), "NEWF");
+}
+
+TEST_F(CopyScenario, EnterAtTheEditQuestionMeansNo) {
+  make_form();
+  copy_first_form("n Enter");
+  EXPECT_TRUE(in_catalog("NEWF"));
+  EXPECT_EQ(q().blanks.blank_count, 0);  // the form list, drawn again, holds no form
+  EXPECT_NE(s.row(2).find("Form Name"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace designer_scenarios
