@@ -6,6 +6,7 @@
 #include "quorvel/catalog/catalog_state.h"
 #include "quorvel/designer/blank_table.h"
 #include "quorvel/entry/entry_state.h"
+#include "quorvel/links/link_state.h"
 #include "quorvel/printing/printer_state.h"
 #include "quorvel/shell/shell_state.h"
 #include "quorvel/storage/storage_state.h"
@@ -33,6 +34,7 @@ struct Quorvel {
   PrinterState print;        // printing: switch, driver list, print position
   CatalogState catalog;      // catalog: the form list's current row and row names
   CalcState calc;            // calc: the current form's calculation definitions
+  LinkState links;           // links: the layout a link last led to
 };
 
 }  // namespace qv

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "quorvel/storage/db.h"
-#include "quorvel/storage/file_spec.h"
 #include "records/calc_def.h"
 #include "tests/harness/harness.h"
 #include "tests/scenarios/scenario_forms.h"
@@ -51,23 +49,9 @@ records::CalcDef column_total() {
   return d;
 }
 
-void write_calc_file(harness::Session& s, const std::vector<records::CalcDef>& defs) {
-  qv::Quorvel& q = s.program();
-  const std::string path = "ORDER.FEC";
-  std::vector<uint8_t> spec = qv::file_specification(145, 2048, {{1, 3, 0}});
-  ASSERT_EQ(qv::db_create(q, path, spec), 0);
-  records::CalcDef buffer;
-  ASSERT_EQ(qv::db_open(q, path, buffer.bytes, -1), 0);
-  for (const records::CalcDef& d : defs) {
-    buffer = d;
-    ASSERT_EQ(qv::db_insert(q, path), 0);
-  }
-  ASSERT_EQ(qv::db_close(q, path), 0);
-}
-
 void order_form(harness::Session& s) {
   scenario_forms::add_form(s, kOrderForm);
-  write_calc_file(s, {product(3), product(4), column_total()});
+  scenario_forms::add_calc_file(s, "ORDER", {product(3), product(4), column_total()});
 }
 
 std::string value_of(harness::Session& s, int blank) {
@@ -122,7 +106,7 @@ TEST(CalcEntryScenario, MultiplePrintsTheComputedValuesOfStoredCopies) {
   harness::Session s;
   scenario_forms::add_form(s, kOrderForm);
   to_entry(s).text("BOLTS").keys("Enter").text("3").keys("Enter").text("2.50").keys("Enter");
-  s.keys("Esc s r").then([&] { write_calc_file(s, {product(3), product(4), column_total()}); });
+  s.keys("Esc s r").then([&] { scenario_forms::add_calc_file(s, "ORDER", {product(3), product(4), column_total()}); });
   s.keys("u Enter t m").text("B").keys("Enter").text("BZ").keys("Enter");
   EXPECT_EQ(s.run(), -1);
   const std::string& out = s.printer_output(0);

@@ -198,6 +198,4 @@ void run_all_calculations(Quorvel& q, const std::function<void(int)>& after_each
   }
 }
 
-void desk_calculator(Quorvel&, int) {}
-
 }  // namespace qv

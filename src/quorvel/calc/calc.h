@@ -11,6 +11,8 @@
 //   calculated_blank.h   calculate_blank_value: the three together, saying
 //                        whether the blank keeps, clears or takes a new value
 //   calc_def_check.h     the checks of a definition read from the file
+// and the one window of this folder:
+//   desk_calculator.h    the "Blank Calculation" window of a number blank
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "quorvel/calc/calc_def_check.h"
 #include "quorvel/calc/calc_state.h"
 #include "quorvel/calc/calculated_blank.h"
+#include "quorvel/calc/desk_calculator.h"
 #include "quorvel/calc/evaluator.h"
 #include "quorvel/calc/formula_expansion.h"
 #include "quorvel/calc/result_format.h"
@@ -57,8 +60,4 @@ std::vector<uint8_t> calc_file_specification();
 std::string calc_file_path(const Quorvel& q);
 // Deletes the form's .FEC file (a form without calculations has none).
 void delete_calc_file(Quorvel& q);
-
-// The "Blank Calculation" window for an N blank whose text begins with "=";
-// its result replaces the blank's value. Not connected yet: does nothing.
-void desk_calculator(Quorvel& q, int blank);
 }  // namespace qv

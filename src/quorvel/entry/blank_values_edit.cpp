@@ -96,8 +96,12 @@ uint16_t visit_blank(Quorvel& q, int blank, int row, int col, uint8_t attr, int 
   bool number_accepted = false;
   if (b.type() == 'N') {
     if (wants_calculator(b, value)) {
+      // The calculator's result is a number the calculations follow as
+      // after any typed number; without the memory for its window the "="
+      // text stays, and that is no number.
       desk_calculator(q, blank);
       show_blank_value(q, row, blank, col, attr, 0);
+      number_accepted = number_text_ok(value, b.length());
       k = 0;
     } else if (check_number_blank(q, blank)) {
       number_accepted = true;

@@ -1,10 +1,8 @@
 // Propagating a changed value: link resolution, duplicates, calculations.
-#include <algorithm>
-#include <cstring>
-
 #include "quorvel/calc/calc.h"
 #include "quorvel/entry/entry.h"
 #include "quorvel/links/links.h"
+#include "quorvel/links/value_copy.h"
 #include "quorvel/program.h"
 
 namespace qv {
@@ -22,13 +20,7 @@ bool copy_duplicate(Quorvel& q, int blank) {
   const int source = find_by_id(q.blanks, dup.target_ref());
   if (source < 0) return false;
   const records::BlankRecord& src = q.blanks[source];
-  // Only as much as both blanks hold: a longer source must not run into the
-  // bytes of the blank after the duplicate, and the duplicate's text always
-  // ends within its own length.
-  const int n = std::max(0, std::min<int>(src.length(), dup.length()));
-  char* to = q.copy.value(dup.data_offset());
-  std::memmove(to, q.copy.value(src.data_offset()), static_cast<std::size_t>(n));
-  std::memset(to + n, 0, static_cast<std::size_t>(dup.length() - n + 1));
+  copy_blank_value(q.copy.value(dup.data_offset()), dup.length(), q.copy.value(src.data_offset()), src.length());
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "quorvel/designer/layout_values.h"
+
 namespace qv {
 
 struct Quorvel;
@@ -27,19 +29,6 @@ void last_copy(Quorvel& q);
 void next_copy(Quorvel& q);
 void previous_copy(Quorvel& q);
 
-// Assigns data_offset (and key_number to key blanks, at most 23) to every blank
-// in table order as creating the copies database does; returns the record
-// length the values need (12 + the sum of length + 1).
-int assign_data_offsets(BlankTable& table);
-// A layout whose values were never given places (every data_offset 0) gets
-// them as creating the copies database gives them, so that a form supplied
-// without places does not put every value at the same bytes.
-void place_unplaced_values(BlankTable& table);
-// False when the layout could let one blank's value write into another's
-// bytes or outside the copy record (Use then refuses the form).
-bool check_layout_values(const BlankTable& table);
-
-constexpr int kMaxCopyKeys = 23;          // keys 1..23; key 0 is the stamp
 constexpr int kCopiesPageSize = 4096;
 
 // The record manager's file specification of a copies database for `table`,

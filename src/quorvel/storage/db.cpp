@@ -178,6 +178,28 @@ int16_t db_get_position(Quorvel& q, std::string_view name) {
 int16_t db_get_direct(Quorvel& q, std::string_view name) { return plain_request(q, name, op::kGetDirect); }
 int16_t db_step_next(Quorvel& q, std::string_view name) { return plain_request(q, name, op::kStepNext); }
 
+DbPlace db_note_place(Quorvel& q, std::string_view name) {
+  DbPlace place;
+  FileSlot* slot = find_slot(q, name);
+  if (!slot) return place;
+  place.key_number = slot->key_number;
+  if (request(q, *slot, op::kGetPosition) != status::kSuccess || slot->data.size() < place.position.size()) {
+    return place;
+  }
+  std::copy_n(slot->data.begin(), place.position.size(), place.position.begin());
+  place.held = true;
+  return place;
+}
+
+int16_t db_return_to_place(Quorvel& q, std::string_view name, const DbPlace& place) {
+  FileSlot* slot = find_slot(q, name);
+  if (!slot) return status::kFileNotOpen;
+  if (!place.held || slot->data.size() < place.position.size()) return status::kInvalidRecordAddress;
+  std::copy(place.position.begin(), place.position.end(), slot->data.begin());
+  slot->key_number = place.key_number;
+  return request(q, *slot, op::kGetDirect);
+}
+
 int16_t db_set_buffer(Quorvel& q, std::string_view name, std::span<uint8_t> buffer) {
   FileSlot* slot = find_slot(q, name);
   if (!slot) return status::kFileNotOpen;

@@ -2,6 +2,7 @@
 // The database call layer: every database is named by its file name; this
 // layer keeps the 11-slot table of open files and returns the record
 // manager's status (0 success; 3 when the name is not open or no slot is free).
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -31,6 +32,20 @@ int16_t db_stat(Quorvel& q, std::string_view name);
 int16_t db_get_position(Quorvel& q, std::string_view name);
 int16_t db_get_direct(Quorvel& q, std::string_view name);
 int16_t db_step_next(Quorvel& q, std::string_view name);
+// Where an open file stands: its current record and the key its Next and
+// Previous follow, for a caller that reads other records of the file and
+// must then stand where it stood (so that Update still changes that record).
+struct DbPlace {
+  std::array<uint8_t, 4> position{};
+  int16_t key_number = 0;
+  bool held = false;  // false: the file stood on no record
+};
+// Notes where `name` stands. Get Position answers in the data buffer, whose
+// first four bytes it overwrites: keep them aside first if they matter.
+DbPlace db_note_place(Quorvel& q, std::string_view name);
+// Reads the noted record again (into the data buffer) along the noted key.
+// 0, or the record manager's status (43 when the record is gone).
+int16_t db_return_to_place(Quorvel& q, std::string_view name, const DbPlace& place);
 int16_t db_set_buffer(Quorvel& q, std::string_view name, std::span<uint8_t> buffer);
 int16_t db_reset(Quorvel& q);
 // Deletes a database file that is not open, with its side files; 85 while open.

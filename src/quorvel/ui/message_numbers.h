@@ -39,6 +39,7 @@ constexpr int kNoReverseLineFeed = 72;
 constexpr int kExitToDos = 73;
 constexpr int kEraseData = 83;
 constexpr int kTooManyBlanks = 84;
+constexpr int kCalcFormatError = 87;
 constexpr int kCalcCreateFailed = 89;
 constexpr int kCalcOpenFailed = 93;
 constexpr int kCalcOverflow = 104;
@@ -46,6 +47,8 @@ constexpr int kNoMemory = 108;
 constexpr int kInvalidTime = 113;
 constexpr int kNoRecordManager = 124;
 constexpr int kAbortPrompt = 125;
+constexpr int kLinkNotFound = 126;      // "Unable to find link !!! Re-establish link in form layout mode."
 constexpr int kEditDefaults = 127;
 
 }  // namespace qv::msg
+

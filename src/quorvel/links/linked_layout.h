@@ -1,0 +1,25 @@
+#pragma once
+// The layout of a form that a link blank leads to.
+#include <memory>
+#include <string>
+
+#include "quorvel/designer/blank_table.h"
+
+namespace qv {
+
+struct Quorvel;
+
+// The linked form's layout read from `layout_path` (its NAME.FEL): the
+// blanks in table order, values placed as Use places them. Null when the
+// file cannot be read, or when its layout would let one value write into
+// another's bytes or outside a copy record: such a form is refused here as
+// Use refuses it. The layout last read is kept (LinkState) and read again
+// only when its file changed.
+std::shared_ptr<const BlankTable> linked_layout(Quorvel& q, const std::string& layout_path);
+
+// The key number in its copies database of the key blank whose id is `id`:
+// its place among the table's key blanks, from 1. 0 when no key blank has
+// that id.
+int linked_key_number(const BlankTable& table, const records::BlankId& id);
+
+}  // namespace qv
