@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "pulls 9,9, which is no blank of form CARD", nullptr},
         LinkCase{"APullShorterThanWhatItPulls",
                  "blank 1 1 10 \"Card\" L Y N L CARD 2,20\nblank 2 1 29 \"Name\" L Y N P 1,1 3,20\n",
-                 "would run into the next blank", nullptr},
+                 nullptr, "a pulled value is kept only over the pull's length"},
         LinkCase{"ALinkShorterThanItsKeyBlank", "blank 1 1 8 \"Card\" L Y N L CARD 2,20\n", nullptr,
                  "a found key is kept only over the link's length"},
         LinkCase{"ALinkToAFormNotBuiltYet", "blank 1 1 10 \"Other\" L Y N L OTHER 2,20\n", nullptr,

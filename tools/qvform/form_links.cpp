@@ -48,7 +48,7 @@ void check_links(const FormDescription& d, const LayoutLookup& layout_of, std::v
         errors.push_back("the link blank at " + at + " leads to " + id_text(b.source_ref()) + ", which is no blank of form " + form);
       } else if (key->key_flag() != 'Y') {
         errors.push_back("the link blank at " + at + " leads to " + id_text(b.source_ref()) + ", which is not a key blank of form " + form);
-      } else if (key->length() != b.length()) {
+      } else if (key->length() > b.length()) {
         warnings.push_back("the link blank at " + at + " has length " + std::to_string(b.length()) + ", its key blank in form " +
                            form + " " + std::to_string(key->length()) + ": a found key is kept only over the link's length");
       }
@@ -62,9 +62,8 @@ void check_links(const FormDescription& d, const LayoutLookup& layout_of, std::v
       if (!pulled) {
         errors.push_back("the pull blank at " + at + " pulls " + id_text(b.target_ref()) + ", which is no blank of form " + form);
       } else if (pulled->length() > b.length()) {
-        errors.push_back("the pull blank at " + at + " has length " + std::to_string(b.length()) + ", shorter than the " +
-                         std::to_string(pulled->length()) + " of the blank it pulls from form " + form +
-                         ": the pulled value would run into the next blank's");
+        warnings.push_back("the pull blank at " + at + " has length " + std::to_string(b.length()) + ", the blank it pulls from form " +
+                           form + " " + std::to_string(pulled->length()) + ": a pulled value is kept only over the pull's length");
       }
     }
   }

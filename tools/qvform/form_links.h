@@ -15,7 +15,8 @@ namespace formtext {
 using LayoutLookup = std::function<const std::vector<records::BlankRecord>*(const std::string& name, std::string& why)>;
 
 // A link's key blank must be a key blank of the linked form, and a pulled
-// blank a blank of it no longer than the pull blank. A link to the form
+// blank a blank of it (a warning when either is longer than the blank that
+// takes its value, which keeps only its own length). A link to the form
 // itself is checked against `d`; a linked layout that cannot be read leaves
 // its links unchecked, with a warning.
 void check_links(const FormDescription& d, const LayoutLookup& layout_of, std::vector<std::string>& errors,
