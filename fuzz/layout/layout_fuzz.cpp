@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
 

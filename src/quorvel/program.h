@@ -4,7 +4,8 @@
 #include "platform/machine/machine.h"
 #include "quorvel/calc/calc_state.h"
 #include "quorvel/catalog/catalog_state.h"
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
+#include "quorvel/designer/designer_state.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/links/link_state.h"
 #include "quorvel/printing/printer_state.h"
@@ -28,6 +29,8 @@ struct Quorvel {
   FileTable files;           // storage: the 11 open-file slots
   FormIndexState index;      // storage: index record buffer, current form name
   BlankTable blanks;         // designer: the 600-slot blank table
+  DesignerState designer;    // designer: the editor's cursor, print head and derived positions
+  LayoutSaveState layout_save;  // designer: the steps of a layout save
   CopyBuffer copy;           // entry: the 4096-byte copy buffer
   EntryState entry;          // entry: display_only, auto_transfer, ...
   PrinterConfig printer;     // printing: the active printer configuration

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "quorvel/calc/calc.h"
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/storage/file_spec.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/codepage/cp437.h"
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/storage/form_index.h"

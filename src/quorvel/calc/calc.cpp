@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/recman/record_manager.h"
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/ui/message_numbers.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "quorvel/calc/calc.h"
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/file_spec.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "quorvel/designer/layout_values.h"
+#include "quorvel/layout/layout_values.h"
 
 namespace qv {
 

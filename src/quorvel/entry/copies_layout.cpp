@@ -2,7 +2,7 @@
 // Nothing here touches the program's state: qvform uses it too.
 #include <algorithm>
 
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/storage/file_spec.h"

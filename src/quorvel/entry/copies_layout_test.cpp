@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/program.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Filling a link blank and its pull blanks from a found copy.
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/entry_state.h"
 
 namespace qv {

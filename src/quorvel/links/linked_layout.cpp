@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "quorvel/designer/layout_values.h"
+#include "quorvel/layout/layout_values.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/file_spec.h"

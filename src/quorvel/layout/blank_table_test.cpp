@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 
 namespace qv {
 namespace {

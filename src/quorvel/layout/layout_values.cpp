@@ -1,13 +1,13 @@
 // Where each blank's value lives in a copy record and the checks that keep
 // one value out of another's bytes. Nothing here touches the program's
 // state: qvform and links to other forms use it too.
-#include "quorvel/designer/layout_values.h"
+#include "quorvel/layout/layout_values.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/entry_state.h"
 
 namespace qv {

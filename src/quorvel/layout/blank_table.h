@@ -62,6 +62,10 @@ void load_blanks(BlankTable& table, std::span<const records::BlankRecord> blanks
 // name, type "L", printed, not a key, keyboard origin, reference area zero.
 void init_new_blank(records::BlankRecord& blank, uint16_t row, uint16_t column);
 
+// `blank` takes over `chosen`'s name, type and length (a link, pull or
+// duplicate set-up chose it); its place and references stay.
+void take_over_definition(records::BlankRecord& blank, const records::BlankRecord& chosen);
+
 bool is_key_blank(const records::BlankRecord& blank);
 // Gives every key blank whose key_number is 0 the next number 1, 2, ... in
 // table order; numbers already assigned stay.

@@ -1,4 +1,4 @@
-#include "quorvel/designer/blank_table.h"
+#include "quorvel/layout/blank_table.h"
 
 #include <algorithm>
 
@@ -70,6 +70,12 @@ void number_key_blanks(BlankTable& table) {
   for (BlankRecord& blank : used_blanks(table)) {
     if (is_key_blank(blank) && blank.key_number() == 0) blank.set_key_number(next++);
   }
+}
+
+void take_over_definition(BlankRecord& blank, const BlankRecord& chosen) {
+  std::copy_n(chosen.bytes.begin() + BlankRecord::kName, BlankRecord::kNameSize, blank.bytes.begin() + BlankRecord::kName);
+  blank.set_type(chosen.type());
+  blank.set_length(chosen.length());
 }
 
 int key_ordinal(const BlankTable& table, int position) {
