@@ -43,3 +43,68 @@ TEST(DemoInvoiceScenario, LinesSubtotalAndTotalAreComputed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo customer card stored through the program: Use CUSTOMER, Add, the
+// values, Save, and back to the main menu.
+void store_customer(harness::Session& s) {
+  s.ahead("Space").keys("u Enter a");  // Use, CUSTOMER (the first form), Add
+  s.text("C100").keys("Enter").text("Smithers Hardware").keys("Enter");
+  s.text("742 Evergreen Tce").keys("Enter").text("Springfield IL 62704").keys("Enter");
+  s.keys("Esc s r");                   // Save, Return to the main menu
+}
+
+// Use INVOICE, then its entry from the first blank to the customer number.
+void invoice_at_customer_number(harness::Session& s) {
+  s.keys("u Down Enter Esc Enter Enter");
+}
+
+TEST(DemoInvoiceScenario, ACustomerNumberTypedInPartFillsThePulledAddress) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  store_customer(s);
+  invoice_at_customer_number(s);
+  s.text("c1").keys("Enter");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_EQ(value_named(s, "Customer number"), "C100");
+  EXPECT_EQ(value_named(s, "Customer"), "Smithers Hardware");
+  EXPECT_EQ(value_named(s, "Street"), "742 Evergreen Tce");
+  EXPECT_EQ(value_named(s, "City, state and ZIP"), "Springfield IL 62704");
+  EXPECT_NE(s.screen_text().find("Smithers Hardware"), std::string::npos) << s.screen_text();
+}
+
+TEST(DemoInvoiceScenario, ALinkThatFindsNothingKeepsTheTypedText) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  store_customer(s);
+  invoice_at_customer_number(s);
+  s.text("Z9").keys("Enter");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_EQ(value_named(s, "Customer number"), "Z9");
+  EXPECT_EQ(value_named(s, "Customer"), "");
+  EXPECT_EQ(value_named(s, "Street"), "");
+}
+
+// Type > Formatted prints what the calculations computed.
+TEST(DemoInvoiceScenario, PrintingPrintsTheComputedValues) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  s.ahead("Space").keys("u Down Enter Esc");
+  enter_times(s, 11);
+  s.text("3").keys("Enter Enter").text("2.50").keys("Enter Enter");
+  s.keys("Esc t f");  // Type > Formatted
+  EXPECT_EQ(s.run(), -1);
+  const std::string& printed = s.printer_output();
+  EXPECT_NE(printed.find("7.50"), std::string::npos) << printed;
+  // The amount column: line 1's amount and the subtotal under it.
+  std::size_t lines_before_subtotal = 0, subtotal = printed.find("7.50", printed.find("7.50") + 1);
+  ASSERT_NE(subtotal, std::string::npos) << "the subtotal is printed too";
+  for (std::size_t i = 0; i < subtotal; ++i) lines_before_subtotal += printed[i] == '\n';
+  EXPECT_EQ(lines_before_subtotal, 32u) << "the subtotal prints on line 33";
+}
+
+}  // namespace
