@@ -9,10 +9,11 @@
 namespace qv {
 struct Quorvel;
 
-// The custom screen file of form `form_name` in the data directory; `capitals`
-// gives the extension as ".CUS" (the name a copied form's file is written
-// under; either case names the same file).
-std::string custom_screen_file_name(const Quorvel& q, std::string_view form_name, bool capitals = false);
+// The custom screen file of form `form_name` in directory `dir` (a data
+// directory prefix: "", "forms\\", "A:"); `capitals` gives the extension as
+// ".CUS", the name a copied form's file is written under (either case names
+// the same file).
+std::string custom_screen_file_name(std::string_view dir, std::string_view form_name, bool capitals = false);
 
 // Takes the current form's custom screen into use: the editor cursor at
 // (0, 0), the colours at their starting values, the file name of the form's

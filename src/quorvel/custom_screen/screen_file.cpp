@@ -36,8 +36,8 @@ bool write_whole_file(Quorvel& q, const std::string& name, const std::vector<uin
 
 }  // namespace
 
-std::string custom_screen_file_name(const Quorvel& q, std::string_view form_name, bool capitals) {
-  return q.shell.data_dir + std::string(form_name) + (capitals ? ".CUS" : ".cus");
+std::string custom_screen_file_name(std::string_view dir, std::string_view form_name, bool capitals) {
+  return std::string(dir) + std::string(form_name) + (capitals ? ".CUS" : ".cus");
 }
 
 void load_custom_screen(Quorvel& q) {
@@ -55,7 +55,7 @@ void load_custom_screen(Quorvel& q) {
     s.image.clear(attr_normal(q));
     return;
   }
-  s.file_name = custom_screen_file_name(q, form);
+  s.file_name = custom_screen_file_name(q.shell.data_dir, form);
   read_custom_screen(q, s.file_name);
 }
 

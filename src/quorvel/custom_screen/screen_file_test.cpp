@@ -34,7 +34,8 @@ class CustomScreenFile : public testing::Test {
 };
 
 TEST_F(CustomScreenFile, LoadingStartsAtTheTopLeftWithTheStartingColoursAndReadsTheFormsFile) {
-  s.write_file("form1.CUS", std::string("\x2A\x4F" "A", 3));
+  q.shell.data_dir = "forms\\";
+  s.write_file("forms/form1.CUS", std::string("\x2A\x4F" "A", 3));
   q.custom_screen.cursor_row = 7;
   q.custom_screen.cursor_col = 9;
   qv::load_custom_screen(q);
@@ -45,7 +46,7 @@ TEST_F(CustomScreenFile, LoadingStartsAtTheTopLeftWithTheStartingColoursAndReads
   EXPECT_EQ(cs.draw_colour, 0x2A);
   EXPECT_EQ(cs.border_colour, qv::attr_frame(q));
   EXPECT_EQ(cs.field_colour, qv::attr_entry(q));
-  EXPECT_EQ(cs.file_name, "FORM1.cus");
+  EXPECT_EQ(cs.file_name, "forms\\FORM1.cus");
   EXPECT_EQ(cs.image.ch(0, 0), 'A');
   EXPECT_EQ(cs.image.attr(0, 0), 0x4F);
   EXPECT_EQ(cs.image.attr(0, 1), 0x2A);

@@ -81,7 +81,7 @@ bool write_custom_screen(Quorvel& q, bool copy_mode) {
   bool ok = true;
   if (!copy_mode) ok = write_back_placements(q);
   CustomScreenState& s = q.custom_screen;
-  s.file_name = custom_screen_file_name(q, form, copy_mode);
+  s.file_name = custom_screen_file_name(q.shell.data_dir, form, copy_mode);
   ok = save_page_marks(q) && ok;
   ok = write_custom_screen_image(q, s.file_name) && ok;
   if (ok && !copy_mode) q.layout_save.save_step = 0;
