@@ -50,6 +50,7 @@ constexpr int kFormulaPrompt = 94;
 constexpr int kCalcOverflow = 104;
 constexpr int kNoMemory = 108;
 constexpr int kInvalidTime = 113;
+constexpr int kPageMarksCreateFailed = 114;  // "Error creating the pagemark database"
 constexpr int kNoRecordManager = 124;
 constexpr int kAbortPrompt = 125;
 constexpr int kLinkNotFound = 126;      // "Unable to find link !!! Re-establish link in form layout mode."
