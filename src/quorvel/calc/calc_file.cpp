@@ -14,13 +14,15 @@ namespace qv {
 
 namespace {
 
-std::vector<uint8_t> calc_file_spec() { return file_specification(145, 2048, {{1, 3, 0}}); }
-
 std::string_view key_text(const records::BlankKey& k) {
   return {reinterpret_cast<const char*>(k.data()), k.size()};
 }
 
 }  // namespace
+
+std::vector<uint8_t> calc_file_specification() {
+  return file_specification(static_cast<uint16_t>(records::CalcDef::kSize), 2048, {{1, 3, 0}});
+}
 
 void save_calcs(Quorvel& q, bool copy_mode) {
   CalcState& c = q.calc;
@@ -32,7 +34,7 @@ void save_calcs(Quorvel& q, bool copy_mode) {
   int16_t st = db_open(q, path, scratch.bytes, -1);
   if (st == platform::recman_status::kFileNotFound) {
     db_close(q, path);
-    std::vector<uint8_t> spec = calc_file_spec();
+    std::vector<uint8_t> spec = calc_file_specification();
     st = db_create(q, path, spec);
     if (st != 0) {
       show_message(q, msg::kCalcCreateFailed, st);
