@@ -52,6 +52,14 @@ constexpr const char* kOrderEdited =
 
 constexpr int kDefinedRow = 5, kDefinedCol = 10;
 
+// Whether a slot of the open-file table still carries `name`.
+bool holds_slot(const qv::Quorvel& q, const std::string& name) {
+  for (const qv::FileSlot& slot : q.files.slots) {
+    if (!slot.free() && std::string(slot.name.data()) == name) return true;
+  }
+  return false;
+}
+
 bool shows(const std::string& row, const std::string& text) { return row.find(text) != std::string::npos; }
 
 class LinkSetUp : public ::testing::Test {
@@ -285,6 +293,7 @@ TEST_F(LinkSetUp, AFormWithoutItsLayoutDatabaseOffersNoBlanks) {
   EXPECT_FALSE(ok);
   EXPECT_FALSE(shows(s.row(24), qv::message_text(qv::msg::kLayoutOpenFailed)));
   expect_table_unchanged();
+  EXPECT_FALSE(holds_slot(q(), "GONE.FEL"));  // the failed open gives its slot back
 }
 
 // A catalog that was not open is read and closed again; a missing one is no
@@ -316,6 +325,7 @@ TEST(LinkSetUpWithoutCatalog, AMissingCatalogOffersNoFormsAndShowsNothing) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(q.shell.index_state, 0);
   EXPECT_EQ(s.row(24), bottom_line);
+  EXPECT_FALSE(holds_slot(q, "FORM.FEX"));  // the failed open gives its slot back
 }
 
 // ----- pulls

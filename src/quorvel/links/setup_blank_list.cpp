@@ -52,6 +52,7 @@ std::optional<records::BlankRecord> choose_in_file(Quorvel& q, const std::string
   const std::string layout = q.shell.data_dir + form + ".FEL";
   records::BlankRecord blank;
   if (const int16_t st = db_open(q, layout, blank.bytes, kReadOnly); st != 0) {
+    db_close(q, layout);  // a failed open still holds its slot
     if (st != platform::recman_status::kFileNotFound) show_message(q, msg::kLayoutOpenFailed, st);
     return std::nullopt;
   }

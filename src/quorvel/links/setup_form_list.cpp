@@ -23,6 +23,7 @@ constexpr int16_t kFormListRight = 25;
 bool open_index_on(Quorvel& q, std::span<uint8_t> buffer) {
   const int16_t st = db_open(q, q.shell.form_index_path, buffer, kAccelerated);
   if (st == 0) return true;
+  db_close(q, q.shell.form_index_path);  // a failed open still holds its slot
   q.shell.index_state = 0;
   if (st != platform::recman_status::kFileNotFound) show_message(q, msg::kIndexOpenFailed, st);
   return false;
