@@ -147,6 +147,26 @@ struct Sizing {
   }
 };
 
+// The digits of a typed length after the first, in the three cells of the
+// length; Esc abandons the number, Enter or Tab (or a third digit) ends it.
+uint16_t read_typed_length(Quorvel& q, std::string& typed) {
+  while (true) {
+    std::string shown = typed;
+    shown.resize(3, '_');
+    put_text(q, kRow, kLengthCol, attr_bright(q), shown);
+    if (typed.size() == 3) return key::kTab;
+    set_cursor(q, kRow, kLengthCol + static_cast<int>(typed.size()));
+    const uint16_t k = read_whole_key(q);
+    if (k >= '0' && k <= '9') {
+      typed += static_cast<char>(k);
+    } else if (k == key::kBackspace) {
+      if (!typed.empty()) typed.pop_back();
+    } else if (k == key::kEnter || k == key::kTab || k == key::kEsc) {
+      return typed.empty() ? key::kEsc : k;
+    }
+  }
+}
+
 // A typed length: true when it fits and was taken.
 bool take_typed_length(Sizing& s, int value) {
   if (value < 1 || s.column + value > s.room_end()) {
@@ -184,10 +204,8 @@ StepResult length_step(Quorvel& q, int position) {
     k = read_key_fresh(q);
     if (k == key::kEsc || k == key::kEnter || k == key::kTab || k == key::kShiftTab) break;
     if (k >= '0' && k <= '9') {
-      char typed[4] = {static_cast<char>(k), 0, 0, 0};
-      put_text(q, kRow, kLengthCol, attr_bright(q), "___");
-      const uint16_t end = edit_line(q, kRow, kLengthCol, attr_bright(q), 3, '_', attr_bright(q), typed);
-      if (end != key::kEsc && take_typed_length(s, std::atoi(typed))) {
+      std::string typed(1, static_cast<char>(k));
+      if (read_typed_length(q, typed) != key::kEsc && take_typed_length(s, std::atoi(typed.c_str()))) {
         k = key::kEnter;
         break;
       }

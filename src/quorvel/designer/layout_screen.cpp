@@ -13,8 +13,8 @@ namespace qv {
 namespace {
 
 constexpr uint8_t kHorizontal = 196, kVertical = 179, kTick = 197, kFifthTick = 194, kRowTick = 195;
-constexpr uint8_t kTopLeft = 218, kTopRight = 191, kBottomLeft = 192, kBottomRight = 217, kLeftTee = 195,
-                  kRightTee = 180;
+constexpr uint8_t kTopLeft = 218, kTopRight = 191, kBottomLeft = 192, kBottomRight = 217, kRightTee = 180,
+                  kCross = 197, kTopTee = 194, kBottomTee = 193;
 // Panel columns: the bars between the fields, then each field's column and width.
 constexpr int kPanelBars[] = {9, 13, 54, 58, 62, 67, 71, 75, 79};
 
@@ -48,7 +48,11 @@ void draw_panel_frame(Quorvel& q) {
     put_char_run(q, row, 1, frame, kHorizontal, 78);
     put_char(q, row, 79, frame, row == 2 ? kRightTee : kBottomRight);
   }
-  put_char(q, 2, 9, frame, kLeftTee);
+  for (int col : kPanelBars) {
+    if (col == 79) continue;
+    put_char(q, 2, col, frame, col == 9 ? kCross : kTopTee);
+    put_char(q, 6, col, frame, kBottomTee);
+  }
   const char* labels[] = {"Current", "Next", "Previous"};
   for (int i = 0; i < 3; ++i) {
     put_char(q, kPanelCurrentRow + i, 0, frame, kVertical);
@@ -177,7 +181,7 @@ void draw_panel(Quorvel& q) {
 void draw_editor_help(Quorvel& q) {
   clear_bottom_line(q);
   put_text(q, 24, 0, attr_normal(q),
-           "Enter Define  F2 Remove  F3 Printer  Tab Repeat  F9 Custom screen (not built yet)");
+           "Enter Define  F2 Remove  F3 Printer  Esc Leave  F9 Custom screen (not built yet)");
 }
 
 void open_layout_screen(Quorvel& q) {
