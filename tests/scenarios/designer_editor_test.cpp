@@ -223,4 +223,59 @@ TEST_F(DesignerEditor, GrowingABlankWithThePrinterOnPrintsXMarks) {
   EXPECT_TRUE(shows_message(qv::msg::kHeadOutOfView));
 }
 
+// The last print positions and lines of the paper.
+constexpr const char* kEdgeForm =
+    "form EDGE\n"
+    "line-spacing N\n"
+    "blank 1 990 10 \"Right edge\" L Y N E\n"
+    "blank 3 995 5 \"Near edge\" L Y N E\n"
+    "blank 66 1 5 \"Last line\" L Y N E\n";
+
+class DesignerEdges : public DesignerEditor {
+ protected:
+  void SetUp() override {
+    DesignerEditor::SetUp();
+    scenario_forms::add_form(s, kEdgeForm);
+  }
+  void design_edges() { s.run({"--design=EDGE"}); }
+};
+
+TEST_F(DesignerEdges, SpaceNeverPushesABlankPastColumn999) {
+  s.keys("Ins Space");
+  design_edges();
+  EXPECT_TRUE(shows_message(qv::msg::kBlankTooLong));
+  EXPECT_EQ(blank(0).column(), 990);
+  EXPECT_FALSE(q().blanks.layout_modified);
+}
+
+TEST_F(DesignerEdges, GrowingABlankToColumn1000IsRefusedWithMessage34) {
+  s.keys("Down Down Down Tab Enter Enter Enter Enter Right");
+  design_edges();
+  EXPECT_TRUE(shows_message(qv::msg::kBlankTooLong));
+  EXPECT_EQ(blank(2).row(), 4);
+  EXPECT_EQ(blank(2).length(), 5);
+}
+
+TEST_F(DesignerEdges, ATypedLengthPastColumn999IsRefused) {
+  s.keys("Down Down Down Tab Enter Enter Enter Enter 6 Enter");
+  design_edges();
+  EXPECT_TRUE(shows_message(qv::msg::kBlankTooLong));
+  EXPECT_EQ(blank(2).length(), 5);
+}
+
+TEST_F(DesignerEdges, ABlankOnTheLastLineOfTheFormRefusesANewLine) {
+  s.keys("Down Ctrl+Enter");
+  design_edges();
+  EXPECT_TRUE(shows_message(qv::msg::kBlanksOnLastLine));
+  EXPECT_EQ(blank(2).row(), 66);
+  EXPECT_EQ(blank(1).row(), 3);
+}
+
+TEST_F(DesignerEditor, TheShortestBlankIsOneCharacter) {
+  s.keys("Down Enter E Enter Enter Enter Left Left 0 Enter");
+  design();
+  EXPECT_TRUE(shows_message(qv::msg::kBlankTooLong));
+  EXPECT_EQ(blank(1).length(), 1);
+}
+
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint8_t kHorizontal = 196, kVertical = 179, kTick = 197, kFifthTick = 194, kRowTick = 195;
 constexpr uint8_t kTopLeft = 218, kTopRight = 191, kBottomLeft = 192, kBottomRight = 217, kRightTee = 180,
-                  kCross = 197, kTopTee = 194, kBottomTee = 193;
+                  kCross = 197, kBottomTee = 193;
 // Panel columns: the bars between the fields, then each field's column and width.
 constexpr int kPanelBars[] = {9, 13, 54, 58, 62, 67, 71, 75, 79};
 
@@ -50,7 +50,7 @@ void draw_panel_frame(Quorvel& q) {
   }
   for (int col : kPanelBars) {
     if (col == 79) continue;
-    put_char(q, 2, col, frame, col == 9 ? kCross : kTopTee);
+    put_char(q, 2, col, frame, kCross);
     put_char(q, 6, col, frame, kBottomTee);
   }
   const char* labels[] = {"Current", "Next", "Previous"};
