@@ -215,6 +215,27 @@ TEST_F(DesignerEditor, PrintHeadFollowsTheCursorOnPaper) {
   EXPECT_EQ(q().designer.head_col, 2);
 }
 
+// A printer whose line feed also returns the carriage: after a move down the
+// head is taken to be at column 1 and sent back to the cursor's column.
+TEST_F(DesignerEditor, AfterALineFeedThatReturnsTheCarriageTheHeadGoesBackToItsColumn) {
+  s.write_file("DEFAULT.PTR", "10\n82\n62\n60\n\n\n\n\n\n\n\nY\n0\n0\n1\n");
+  s.keys("F3 Right Right Down Right");
+  design();
+  EXPECT_EQ(s.printer_output(), ">>\n>>>");
+  EXPECT_FALSE(q().designer.auto_cr_pending);
+}
+
+TEST_F(DesignerEditor, APrinterWithoutReverseLineFeedIsSwitchedOffOnTheFirstMoveUp) {
+  s.write_file("DEFAULT.PTR", harness::kPlainPrinterConfig);
+  s.keys("F3 Down Up");
+  s.then([this] { EXPECT_TRUE(shows_message(qv::msg::kNoReverseFeed)); });
+  s.keys("Space");
+  design();
+  EXPECT_FALSE(q().print.printer_on);
+  EXPECT_EQ(s.printer_output(), "\n");
+  EXPECT_EQ(q().designer.cursor_row, 1);
+}
+
 TEST_F(DesignerEditor, GrowingABlankWithThePrinterOnPrintsXMarks) {
   s.keys("F3 Down Enter E Enter Enter Enter Right Right Enter");
   design();

@@ -94,7 +94,10 @@ bool may_leave(Quorvel& q) {
     q.designer.calcs_modified = false;
     return true;
   }
-  if (!ask_yes_no(q, msg::kIgnoreChanges, kIgnoreChangesColumn)) return false;
+  if (!ask_yes_no(q, msg::kIgnoreChanges, kIgnoreChangesColumn)) {
+    q.keys.queued_key = 0;  // an Alt-letter that asked to leave is dropped with the leaving
+    return false;
+  }
   reload_design_form(q);
   return true;
 }
