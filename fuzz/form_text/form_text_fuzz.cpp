@@ -1,6 +1,7 @@
 // The form description parser (qvform) on any text: it must never crash, and
 // a description it accepts must come back the same through the writer: parse,
-// write, parse again, and the two forms must be equal byte for byte.
+// write, parse again, and the two forms (blanks and calculations) must be
+// equal byte for byte.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first.blanks.size() != second.blanks.size()) fail("the number of blanks changed", written);
   for (std::size_t i = 0; i < first.blanks.size(); ++i) {
     if (first.blanks[i].bytes != second.blanks[i].bytes) fail("blank " + std::to_string(i + 1) + " changed", written);
+  }
+  if (first.calcs.size() != second.calcs.size()) fail("the number of calculations changed", written);
+  for (std::size_t i = 0; i < first.calcs.size(); ++i) {
+    if (first.calcs[i].record().bytes != second.calcs[i].record().bytes) {
+      fail("calculation " + std::to_string(i + 1) + " changed", written);
+    }
   }
   if (formtext::write_form_text(second) != written) fail("the text written twice differs", written);
   return 0;

@@ -4,6 +4,7 @@
 #include "platform/machine/machine.h"
 #include "quorvel/calc/calc_state.h"
 #include "quorvel/catalog/catalog_state.h"
+#include "quorvel/custom_screen/custom_screen_state.h"
 #include "quorvel/layout/blank_table.h"
 #include "quorvel/designer/designer_state.h"
 #include "quorvel/entry/entry_state.h"
@@ -38,6 +39,7 @@ struct Quorvel {
   CatalogState catalog;      // catalog: the form list's current row and row names
   CalcState calc;            // calc: the current form's calculation definitions
   LinkState links;           // links: the layout a link last led to
+  CustomScreenState custom_screen;  // custom screen: the 200 x 136 image, its colours and file
 };
 
 }  // namespace qv

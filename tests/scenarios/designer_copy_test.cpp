@@ -281,7 +281,9 @@ TEST_F(CopyScenario, ASourceWithoutADefaultCopyStillGivesTheCopyOne) {
 // layout editor on it; any other key leaves the form list.
 TEST_F(CopyScenario, EditingTheNewLayoutIsOfferedAfterTheCopy) {
   make_form();
-  copy_first_form("n y");
+  copy_first_form("n y Esc");  // Esc leaves the editor
+  EXPECT_EQ(q().shell.start_menu, 1);
+  EXPECT_EQ(q().shell.pending_command, 100);
   EXPECT_EQ(q().index.current_form_name(), "NEWF");
   EXPECT_EQ(q().shell.index_state, 2);
   EXPECT_EQ(q().index.layout_path, "NEWF.FEL");

@@ -2,6 +2,7 @@
 // the copies back through the layout on disk, byte for byte.
 #include <functional>
 
+#include "quorvel/custom_screen/custom_screen.h"
 #include "tests/scenarios/designer_save_fixture.h"
 
 namespace designer_scenarios {
@@ -147,6 +148,107 @@ TEST_F(SaveScenario, TheCatalogUpdateRevisesTheFormSaved) {
   ASSERT_EQ(qv::db_get_equal(q(), "FORM.FEX", 0, "TEST"), 0);
   EXPECT_EQ(buffer.description(), "Orders, revised");
   qv::db_close(q(), "FORM.FEX");
+}
+
+}  // namespace
+}  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+// A continuous form saved without changes asks only for its end-of-form
+// line, set on the editor's grid, and stores it in the catalog record.
+TEST_F(SaveScenario, AContinuousFormSetsItsEndOfFormLine) {
+  make_form("form TEST\nfeed-type C\nblank 1 10 10 \"Customer\" L Y Y E\n");
+  q().layout_save.save_step = 0;
+  q().designer.cursor_row = 1;
+  const auto copies_before = records_of("TEST.FE");
+  bool saved = false;
+  s.keys("y Down Down Up Down Enter");
+  EXPECT_TRUE(s.call([&] { saved = qv::save_layout(q()); }));
+  EXPECT_TRUE(saved);
+  records::FormIndexRecord r;
+  qv::db_open(q(), "FORM.FEX", r.bytes, -1);
+  ASSERT_EQ(qv::db_get_equal(q(), "FORM.FEX", 0, "TEST"), 0);
+  EXPECT_EQ(r.form_length(), 3);
+  EXPECT_EQ(records_of("TEST.FE"), copies_before) << "the copies are not touched";
+}
+
+}  // namespace
+}  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+class CustomPlacements : public SaveScenario {
+ public:
+  // Customer at screen row 2, City at row 4 (both column 5), as the custom
+  // screen editor saves them: placed in the layout, "_" in the screen file.
+  void place_and_write_screen() {
+    qv::ScreenImage& image = q().custom_screen.image;
+    image.clear(0x07);
+    for (const char* name : {"Customer", "City"}) {
+      records::BlankRecord& b = table()[position_of(name)];
+      b.set_on_custom_screen(1);
+      b.set_screen_row(std::string(name) == "City" ? 4 : 2);
+      b.set_screen_col(5);
+      for (int k = 0; k < b.length(); ++k) image.set(b.screen_row(), 5 + k, '_', 0x1F);
+    }
+    ASSERT_TRUE(qv::write_custom_screen_image(q(), "TEST.cus"));
+  }
+  bool placed(const std::string& name) { return table()[position_of(name)].on_custom_screen() != 0; }
+};
+
+// The screen read back holds the blanks' own "_" cells: they are not
+// taken for another blank's, so saving again keeps every placement.
+TEST_F(CustomPlacements, SavingTwiceKeepsThem) {
+  make_form();
+  place_and_write_screen();
+  ASSERT_TRUE(save("n"));
+  EXPECT_TRUE(placed("Customer"));
+  EXPECT_TRUE(placed("City"));
+  ASSERT_TRUE(save("n"));
+  EXPECT_TRUE(placed("Customer"));
+  EXPECT_TRUE(placed("City"));
+  EXPECT_EQ(table()[position_of("Customer")].entry_position(), 1);
+  EXPECT_EQ(table()[position_of("City")].entry_position(), 2);
+  for (const auto& b : stored_layout("TEST.FEL")) EXPECT_EQ(b.on_custom_screen() != 0, b.name() != "Amount") << b.name();
+  EXPECT_EQ(q().layout_save.save_step, 0);
+}
+
+TEST_F(CustomPlacements, ABlankBelowTheScreenOrOverAnotherIsTakenOff) {
+  make_form();
+  place_and_write_screen();
+  records::BlankRecord& amount = table()[position_of("Amount")];
+  amount.set_on_custom_screen(1);
+  amount.set_screen_row(250);
+  amount.set_screen_col(5);
+  records::BlankRecord& city = table()[position_of("City")];
+  city.set_screen_row(2);  // onto Customer's cells
+  ASSERT_TRUE(save("n"));
+  EXPECT_TRUE(placed("Customer"));
+  EXPECT_FALSE(placed("City"));
+  EXPECT_FALSE(placed("Amount"));
+  EXPECT_EQ(amount.screen_row(), 0);
+}
+
+}  // namespace
+}  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+// Writing the custom screen back is a part of the save, not its end: the
+// catalog record is still written after it.
+TEST_F(CustomPlacements, TheCatalogIsWrittenAfterTheScreen) {
+  make_form();
+  place_and_write_screen();
+  q().index.record.set_description("Orders on screen");
+  ASSERT_TRUE(save("n"));
+  records::FormIndexRecord r;
+  qv::db_open(q(), "FORM.FEX", r.bytes, -1);
+  ASSERT_EQ(qv::db_get_equal(q(), "FORM.FEX", 0, "TEST"), 0);
+  EXPECT_EQ(r.description(), "Orders on screen");
 }
 
 }  // namespace

@@ -83,6 +83,14 @@ class LinkResolution : public CopiesScenario {
     leave();
     use(order, "ORDER");
   }
+  // Names of the open file slots: a resolution leaves none of the linked form's.
+  std::vector<std::string> open_slots() {
+    std::vector<std::string> names;
+    for (const auto& slot : q().files.slots) {
+      if (!slot.free()) names.emplace_back(slot.name.data());
+    }
+    return names;
+  }
   bool resolve() {
     bool r = false;
     s.call([&] { r = qv::resolve_link(q(), kCustomer); });
@@ -199,11 +207,18 @@ TEST_F(LinkResolution, AChangedLinkedLayoutIsReadAgain) {
 // key of the linked form cannot be followed.
 TEST_F(LinkResolution, MissingCopiesChangeNothingAndAMissingKeyFails) {
   use(kOrderForm, "ORDER");
+  const std::vector<std::string> before = open_slots();
   set(kCustomer, "SM");
   set(kStreet, "old");
   EXPECT_TRUE(resolve());
   EXPECT_EQ(value(kCustomer), "SM");
   EXPECT_EQ(value(kStreet), "old");
+  EXPECT_EQ(open_slots(), before);
+
+  // Nor when the linked form has no layout at all.
+  s.machine().fs().remove("CUSTOMER.FEL");
+  EXPECT_FALSE(resolve());
+  EXPECT_EQ(open_slots(), before);
 
   leave();
   std::string order = kOrderForm;

@@ -149,7 +149,10 @@ void install_demo(harness::Session& s, bool edge_forms, bool many_forms) {
     texts.push_back("form F" + std::to_string(100 + i) + "\ndescription \"Form " + std::to_string(i) +
                     "\"\nblank 1 1 10 \"Only\" L Y Y E\n");
   }
-  for (const char* form : {"demo/INVOICE.form", "demo/CHECK.form", "demo/LABEL.form"}) texts.push_back(read_source(form));
+  // The customer card before the invoice that links to it.
+  for (const char* form : {"demo/CUSTOMER.form", "demo/INVOICE.form", "demo/CHECK.form", "demo/LABEL.form"}) {
+    texts.push_back(read_source(form));
+  }
   if (edge_forms) {
     texts.push_back(kEdgeForm);
     texts.push_back(many_blank_form());

@@ -34,6 +34,7 @@ enum class Ran {
   kCopyStored,
   kConfigurationSaved,
   kQuestionOrPrompt,  // a screen of its own that the keys answer
+  kLayoutEditor,      // the layout editor's keys (over the screen open_layout_screen drew), left with Esc
   kExit,
 };
 
@@ -143,7 +144,7 @@ const DispatchRow kRows[] = {
     {"MergeOutAll", 76, Built::kNotYet, "Enter", kClear, {45, 0}, kClear, 1, Ran::kNotBuiltNotice},
     {"ResidentLoad", 80, Built::kNotYet, "Enter", kClear, {53, 0}, kClear, 1, Ran::kNotBuiltNotice},
     {"ResidentHotKey", 81, Built::kNotYet, "Enter", kClear, {53, 0}, kClear, 1, Ran::kNotBuiltNotice},
-    {"LayoutDesigner", 100, Built::kDesigner, "", kClear, kUnchanged, kClear, 1, Ran::kNothing},
+    {"LayoutDesigner", 100, Built::kDesigner, "Esc", kClear, {1, 100}, kClear, 1, Ran::kLayoutEditor},
     {"ResumeEntry", 101, Built::kYes, "Esc", kClear, kByEntry, kClear, 1, Ran::kDataEntry},
     {"CodeWithoutARow", 0, Built::kYes, "", kAllSet, kUnchanged, kAllSet, 1, Ran::kNothing},
     {"UnknownCode", 99, Built::kYes, "", kAllSet, kUnchanged, kAllSet, 1, Ran::kNothing},

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <map>
 
+#include "quorvel/calc/calc.h"
 #include "quorvel/layout/blank_table.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/storage/file_spec.h"
 #include "quorvel/storage/form_index.h"
 #include "records/layout_header.h"
+#include "tools/qvform/calc_lines.h"
+#include "tools/qvform/form_links.h"
 #include "tools/qvform/rec_file.h"
 
 namespace formtext {
@@ -144,6 +147,67 @@ int16_t write_empty_copies(platform::RecordManager& rm, const std::string& path,
   return st != 0 ? st : closed;
 }
 
+// NAME.FEC holding the calculations, each stored (calc_state 1); a form
+// without calculations has no such file.
+int16_t write_calcs(platform::RecordManager& rm, const std::string& path, const std::vector<CalcDescription>& calcs) {
+  if (calcs.empty()) {
+    const int16_t st = rm.remove(path);
+    return st == kFileNotFound ? 0 : st;
+  }
+  std::vector<uint8_t> spec = qv::calc_file_specification();
+  int16_t st = RecFile::create(rm, path, spec);
+  if (st != 0) return st;
+  records::CalcDef def;
+  RecFile fec(rm, path);
+  st = fec.open(def.bytes);
+  for (std::size_t i = 0; st == 0 && i < calcs.size(); ++i) {
+    def = calcs[i].record();
+    st = fec.insert();
+  }
+  const int16_t closed = fec.close();
+  return st != 0 ? st : closed;
+}
+
+// The place of the blank a calculation key names: the first blank in table
+// order whose row and column have those low bytes, as the program finds it;
+// the key's own bytes when no blank has them.
+records::BlankId place_of(const std::vector<BlankRecord>& blanks, const records::BlankKey& k) {
+  for (const auto& b : blanks) {
+    if ((b.row() & 0xFF) == k[0] && (b.column() & 0xFF) == k[1]) return b.blank_id();
+  }
+  return records::make_blank_id(k[0], k[1]);
+}
+
+CalcDescription calc_from_record(const records::CalcDef& def, const std::vector<BlankRecord>& blanks) {
+  CalcDescription c;
+  c.target = place_of(blanks, def.target());
+  c.formula = def.formula();
+  c.precision = def.precision();
+  for (std::size_t i = 0; i < c.variables.size(); ++i) {
+    if (!records::key_empty(def.variable(i))) c.variables[i] = place_of(blanks, def.variable(i));
+  }
+  for (std::size_t i = 0; i < c.ranges.size(); ++i) {
+    const records::CalcRange r = def.range(i);
+    if (!records::key_empty(r.first)) c.ranges[i] = CalcRangePlaces{place_of(blanks, r.first), place_of(blanks, r.last), r.direction};
+  }
+  return c;
+}
+
+// NAME.FEC's calculations in table order of their blanks; none without the file.
+int16_t read_calcs(platform::RecordManager& rm, const std::string& path, const std::vector<BlankRecord>& blanks,
+                   std::vector<CalcDescription>& out) {
+  records::CalcDef def;
+  RecFile fec(rm, path);
+  int16_t st = fec.open(def.bytes);
+  if (st == kFileNotFound) return 0;
+  if (st != 0) return st;
+  for (st = fec.get_first(0); st == 0; st = fec.get_next()) out.push_back(calc_from_record(def, blanks));
+  if (st != kEndOfFile) return st;
+  std::stable_sort(out.begin(), out.end(),
+                   [](const CalcDescription& x, const CalcDescription& y) { return x.target < y.target; });
+  return fec.close();
+}
+
 int16_t write_index_record(platform::RecordManager& rm, const std::string& path, const FormIndexRecord& form) {
   FormIndexRecord rec;
   RecFile idx(rm, path);
@@ -218,10 +282,32 @@ BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, c
     return result;
   }
   for (std::size_t i = 0; i < d.blanks.size(); ++i) d.blanks[i] = table[static_cast<int>(i)];
+  if (d.calcs.size() > kMaxCalcs) {
+    result.errors.push_back("a form holds at most " + std::to_string(kMaxCalcs) + " calculations");
+    return result;
+  }
+  for (const auto& c : d.calcs) {
+    if (records::key_empty(key_of(c.target))) {
+      result.errors.push_back("the calculation of " + id_text(c.target) + " has an empty key and would be lost");
+      return result;
+    }
+  }
 
   const std::string dir(data_dir);
   const std::string fel = dir + name + ".FEL";
   const std::string fe = dir + name + ".FE";
+  const std::string fec = dir + name + ".FEC";
+
+  std::map<std::string, Layout> linked;
+  check_links(d, [&](const std::string& other, std::string& why) -> const std::vector<BlankRecord>* {
+    Layout& l = linked[other];
+    const int16_t st = read_layout(rm, dir + other + ".FEL", l);
+    if (st == 0) return &l.blanks;
+    why = st == kFileNotFound ? "there is no layout " + other + ".FEL here yet (build that form first)"
+                              : "cannot read " + other + ".FEL" + status_text(st);
+    return nullptr;
+  }, result.errors, result.warnings);
+  if (!result.errors.empty()) return result;
 
   bool renew_copies = false;
   CopiesState copies = inspect_copies(rm, fe);
@@ -258,6 +344,10 @@ BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, c
     result.errors.push_back("cannot write " + name + ".FEL" + status_text(st));
     return result;
   }
+  if (int16_t st = write_calcs(rm, fec, d.calcs); st != 0) {
+    result.errors.push_back("cannot write " + name + ".FEC" + status_text(st));
+    return result;
+  }
   if (renew_copies) {
     if (int16_t st = write_empty_copies(rm, fe, table); st != 0) {
       result.errors.push_back("cannot write " + name + ".FE" + status_text(st));
@@ -275,14 +365,16 @@ BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, c
 
 BuildResult build_form_text(platform::RecordManager& rm, std::string_view data_dir, std::string_view text,
                             const BuildOptions& options) {
-  std::vector<TextError> errors;
-  FormDescription d = parse_form_text(text, errors);
-  if (!errors.empty()) {
-    BuildResult result;
-    for (const auto& e : errors) result.errors.push_back(e.to_string());
-    return result;
-  }
-  return build_form(rm, data_dir, d, options);
+  std::vector<TextError> errors, warnings;
+  FormDescription d = parse_form_text(text, errors, &warnings);
+  BuildResult result;
+  if (errors.empty()) result = build_form(rm, data_dir, d, options);
+  for (const auto& e : errors) result.errors.push_back(e.to_string());
+  std::vector<std::string> all;
+  for (const auto& w : warnings) all.push_back(w.to_string());
+  all.insert(all.end(), result.warnings.begin(), result.warnings.end());
+  result.warnings = std::move(all);
+  return result;
 }
 
 std::optional<FormDescription> export_form(platform::RecordManager& rm, std::string_view data_dir,
@@ -320,6 +412,11 @@ std::optional<FormDescription> export_form(platform::RecordManager& rm, std::str
     return std::nullopt;
   }
   d.blanks = std::move(layout.blanks);
+  st = read_calcs(rm, dir + name + ".FEC", d.blanks, d.calcs);
+  if (st != 0) {
+    error = "cannot read " + name + ".FEC" + status_text(st);
+    return std::nullopt;
+  }
   return d;
 }
 

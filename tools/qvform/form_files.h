@@ -1,6 +1,7 @@
 #pragma once
 // A form's files from its description and back: the catalog record in
-// FORM.UPD (or FORM.FEX) and the layout database NAME.FEL, through the record
+// FORM.UPD (or FORM.FEX), the layout database NAME.FEL and, when the form has
+// calculations, the calculation database NAME.FEC, through the record
 // manager, in the directory that `data_dir` (a DOS name prefix such as "" or
 // "forms\") names.
 #include <optional>
@@ -20,18 +21,19 @@ struct BuildOptions {
 
 struct BuildResult {
   bool ok = false;
-  std::vector<std::string> errors;  // why nothing was written
-  std::vector<std::string> notes;   // what was done besides the two files
+  std::vector<std::string> errors;    // why nothing was written
+  std::vector<std::string> warnings;  // built, but will not work as the text suggests
+  std::vector<std::string> notes;     // what was done besides the files
 };
 
 BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, const FormDescription& form,
                        const BuildOptions& options = {});
-// Parses `text` and builds it; parse errors come back as "line N: ...".
+// Parses `text` and builds it; parse errors and warnings come back as "line N: ...".
 BuildResult build_form_text(platform::RecordManager& rm, std::string_view data_dir, std::string_view text,
                             const BuildOptions& options = {});
 
 // The description of form `name` from FORM.UPD (else FORM.FEX, else the
-// layout's own header) and NAME.FEL; nothing and `error` when it cannot.
+// layout's own header), NAME.FEL and NAME.FEC; nothing and `error` when it cannot.
 std::optional<FormDescription> export_form(platform::RecordManager& rm, std::string_view data_dir,
                                            std::string_view name, std::string& error);
 

@@ -1,7 +1,6 @@
 // Reading a form description: line by line into the catalog record and the
 // blanks, then the checks that need the whole form.
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,7 +10,9 @@
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/storage/form_index.h"
+#include "tools/qvform/calc_lines.h"
 #include "tools/qvform/form_text.h"
+#include "tools/qvform/words.h"
 
 namespace formtext {
 
@@ -19,90 +20,9 @@ namespace {
 
 using records::BlankRecord;
 
-struct Token {
-  std::string text;  // code page 437 bytes
-  bool quoted = false;
-};
-
-struct LineTokens {
-  std::vector<Token> tokens;
-  std::string error;
-};
-
-// Blanks separate barewords; "..." holds anything, with \" and \\; # starts a
-// comment outside quotes.
-LineTokens tokenize(std::string_view line) {
-  LineTokens out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-    } else if (c == '#') {
-      break;
-    } else if (c == '"') {
-      Token t{"", true};
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char d = line[i++];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) d = line[i++];
-        t.text += d;
-      }
-      if (!closed) {
-        out.error = "a quoted text is not closed";
-        return out;
-      }
-      out.tokens.push_back(std::move(t));
-    } else {
-      Token t;
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
-        t.text += line[i++];
-      }
-      out.tokens.push_back(std::move(t));
-    }
-  }
-  return out;
-}
-
-std::optional<long> number(const std::string& s) {
-  long v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
-// One letter out of `allowed`, either case.
-std::optional<uint8_t> letter(const std::string& s, std::string_view allowed) {
-  if (s.size() != 1) return std::nullopt;
-  char c = upper(s)[0];
-  if (allowed.find(c) == std::string_view::npos) return std::nullopt;
-  return static_cast<uint8_t>(c);
-}
-
-std::optional<records::BlankId> place(const std::string& s) {
-  auto comma = s.find(',');
-  if (comma == std::string::npos) return std::nullopt;
-  auto row = number(s.substr(0, comma));
-  auto col = number(s.substr(comma + 1));
-  if (!row || !col || *row < 1 || *row > 65535 || *col < 1 || *col > 999) return std::nullopt;
-  return records::make_blank_id(static_cast<uint16_t>(*row), static_cast<uint16_t>(*col));
-}
-
 class Parser {
  public:
-  explicit Parser(std::vector<TextError>& errors) : errors_(errors) {
+  Parser(std::vector<TextError>& errors, std::vector<TextError>& warnings) : errors_(errors), warnings_(warnings) {
     d_.form.set_line_spacing('N');
     d_.form.set_char_spacing('N');
     d_.form.set_feed_type('H');
@@ -130,9 +50,11 @@ class Parser {
     const Token& head = lt.tokens[0];
     std::vector<Token> args(lt.tokens.begin() + 1, lt.tokens.end());
     if (head.quoted) {
-      fail("a line starts with a field name or \"blank\", not a quoted text");
+      fail("a line starts with a field name, \"blank\" or \"calc\", not a quoted text");
     } else if (head.text == "blank") {
       blank(args);
+    } else if (head.text == "calc") {
+      calc(args);
     } else {
       field(head.text, args);
     }
@@ -142,6 +64,7 @@ class Parser {
     line_ = 0;
     if (!seen_.count("form")) fail("the form name is missing (a line \"form NAME\")");
     check_blanks();
+    d_.calcs = check_calcs(d_.blanks, lines_, std::move(calc_lines_), errors_, warnings_);
     return std::move(d_);
   }
 
@@ -280,6 +203,12 @@ class Parser {
     lines_.push_back(line_);
   }
 
+  void calc(const std::vector<Token>& a) {
+    std::string error;
+    if (auto c = read_calc_line(a, error)) calc_lines_.push_back({line_, std::move(*c)});
+    else fail(error);
+  }
+
   void check_blanks() {
     std::vector<std::size_t> order(d_.blanks.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -293,6 +222,7 @@ class Parser {
       lines.push_back(lines_[i]);
     }
     d_.blanks = std::move(sorted);
+    lines_ = lines;
     auto& bl = d_.blanks;
 
     if (bl.size() > static_cast<std::size_t>(qv::kMaxBlanks)) {
@@ -341,8 +271,10 @@ class Parser {
   }
 
   std::vector<TextError>& errors_;
+  std::vector<TextError>& warnings_;
   FormDescription d_;
-  std::vector<int> lines_;
+  std::vector<int> lines_;  // of each blank; in table order once checked
+  std::vector<CalcLine> calc_lines_;
   std::set<std::string> seen_;
   int line_ = 0;
 };
@@ -357,9 +289,12 @@ std::string id_text(const records::BlankId& id) {
   return std::to_string((id[0] << 8) | id[1]) + "," + std::to_string((id[2] << 8) | id[3]);
 }
 
-FormDescription parse_form_text(std::string_view text, std::vector<TextError>& errors) {
+FormDescription parse_form_text(std::string_view text, std::vector<TextError>& errors,
+                                std::vector<TextError>* warnings) {
   errors.clear();
-  Parser p(errors);
+  std::vector<TextError> ignored;
+  if (warnings) warnings->clear();
+  Parser p(errors, warnings ? *warnings : ignored);
   int number = 0;
   std::size_t start = 0;
   while (start <= text.size()) {

@@ -1,5 +1,6 @@
 // Writing a form description in the documented layout, one field per line,
-// then the blanks in table order with their columns lined up.
+// then the blanks in table order with their columns lined up, then the
+// calculations in table order of their blanks.
 #include <algorithm>
 #include <cstdio>
 
@@ -35,6 +36,22 @@ std::string references(const records::BlankRecord& b) {
     case 'D': return " " + id_text(b.target_ref());
     default: return "";
   }
+}
+
+std::string calc_line(const CalcDescription& c) {
+  std::string out = "calc " + id_text(c.target) + " " + quoted(c.formula);
+  if (c.precision >= '0' && c.precision <= '9') out += std::string(" precision ") + static_cast<char>(c.precision);
+  for (std::size_t i = 0; i < c.variables.size(); ++i) {
+    if (c.variables[i]) out += " F" + std::to_string(i + 1) + " " + id_text(*c.variables[i]);
+  }
+  for (std::size_t i = 0; i < c.ranges.size(); ++i) {
+    const auto& r = c.ranges[i];
+    if (r) {
+      out += " R" + std::to_string(i + 1) + " " + id_text(r->first) + " " + id_text(r->last) + " " +
+             flag_char(r->direction);
+    }
+  }
+  return out + "\n";
 }
 
 std::string field(const char* key, const std::string& value) {
@@ -76,6 +93,10 @@ std::string write_form_text(const FormDescription& d) {
     out += nums + names[i] + std::string(name_width - width(names[i]), ' ');
     out += " " + flag_char(b.type()) + "    " + flag_char(b.print_flag()) + "     " + flag_char(b.key_flag()) +
            "   " + flag_char(b.origin()) + references(b) + "\n";
+  }
+  if (!d.calcs.empty()) {
+    out += "\n#    blank   formula, then precision, variables F1..F10 and ranges R1..R4 (first last H|V)\n";
+    for (const auto& c : d.calcs) out += calc_line(c);
   }
   return out;
 }

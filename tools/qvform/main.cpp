@@ -34,6 +34,7 @@ int build(const std::string& file, const std::string& dir, bool force) {
   options.force = force;
   formtext::BuildResult r = formtext::build_form_text(rm, "", text.str(), options);
   for (const auto& e : r.errors) std::cerr << file << ": " << e << "\n";
+  for (const auto& w : r.warnings) std::cerr << file << ": warning: " << w << "\n";
   for (const auto& n : r.notes) std::cerr << file << ": note: " << n << "\n";
   if (!r.ok) {
     std::cerr << file << ": nothing written\n";

@@ -13,8 +13,10 @@
 //   calc_def_check.h     the checks of a definition read from the file
 // and the one window of this folder:
 //   desk_calculator.h    the "Blank Calculation" window of a number blank
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "quorvel/calc/calc_def_check.h"
 #include "quorvel/calc/calc_state.h"
@@ -51,6 +53,9 @@ void run_all_calculations(Quorvel& q, const std::function<void(int)>& after_each
 // Writes the table into the form's .FEC file. In copy mode the file is a
 // fresh copy: it is made anew and every definition is inserted.
 void save_calcs(Quorvel& q, bool copy_mode);
+// How a form's calculation file is created: 145-byte records, pages of 2048
+// bytes, one unique key of the record's first 3 bytes (the target).
+std::vector<uint8_t> calc_file_specification();
 // The current form's calculation file: data_dir + name + ".FEC".
 std::string calc_file_path(const Quorvel& q);
 // Deletes the form's .FEC file (a form without calculations has none).

@@ -1,6 +1,9 @@
 // Calculation definitions: the checks made on load, reading the form's .FEC
 // file, running the definitions against a copy and writing them back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -256,6 +259,22 @@ TEST_F(CalcTable, SaveInsertsNewDefinitionsDeletesRemovedOnesAndUpdatesStoredOne
   EXPECT_EQ(after[1].calc_state(), 1);
 }
 
+// A stored definition whose record the file lacks (the file was replaced, or
+// an insert of an earlier save failed) must not be lost by the next save.
+TEST_F(CalcTable, SaveInsertsAStoredDefinitionTheFileLacks) {
+  add_blank(5, 10, 5);
+  write_file({over(5, 30, "F1+1", {make_blank_key(5, 10)})});
+  load();
+  q.calc.calc_table[1] = over(6, 30, "F1+2", {make_blank_key(5, 10)});
+  q.calc.calc_table[1].set_calc_state(1);
+  ASSERT_TRUE(s.call([&] { qv::save_calcs(q, false); }));
+  const std::vector<CalcDef> after = stored();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].formula(), "F1+1");
+  EXPECT_EQ(after[1].formula(), "F1+2");
+  EXPECT_EQ(after[1].calc_state(), 1);
+}
+
 TEST_F(CalcTable, SaveInCopyModeWritesEveryDefinitionIntoAFreshFile) {
   write_file({over(9, 9, "1", {})});  // what the target file held before
   q.calc.file_path = path;
@@ -267,6 +286,26 @@ TEST_F(CalcTable, SaveInCopyModeWritesEveryDefinitionIntoAFreshFile) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0].formula(), "F1+1");
   EXPECT_EQ(after[1].formula(), "F1+2");
+}
+
+// A stale file that cannot be replaced (another program has it open) must
+// not get the copied definitions mixed into what it held.
+TEST_F(CalcTable, SaveInCopyModeRefusesAFileItCannotReplace) {
+  write_file({over(9, 9, "1", {})});
+  q.calc.file_path = path;
+  q.calc.calc_table[0] = over(5, 30, "F1+1", {make_blank_key(5, 10)});
+  const int other_reader = ::open((s.dir() / path).c_str(), O_RDONLY);
+  ASSERT_GE(other_reader, 0);
+  ASSERT_EQ(::flock(other_reader, LOCK_SH), 0);
+  std::string shown;
+  s.then([&] { shown = s.row(24); }).keys("Space");
+  ASSERT_TRUE(s.call([&] { qv::save_calcs(q, true); }));
+  ::close(other_reader);
+  EXPECT_NE(shown.find("Error creating the form calculation database"), std::string::npos) << shown;
+  const std::vector<CalcDef> after = stored();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].formula(), "1");
+  EXPECT_EQ(q.calc.calc_table[0].calc_state(), 2) << "not stored";
 }
 
 TEST_F(CalcTable, TheFirstSaveCreatesTheFileAndDeleteRemovesIt) {

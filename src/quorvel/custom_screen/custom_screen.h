@@ -1,28 +1,50 @@
 #pragma once
-// The custom entry screen of a form.
+// The custom entry screen of a form: its image in memory (q.custom_screen),
+// its file (data directory + form name + ".cus") and the entry and printing
+// that use it.
 #include <cstdint>
+#include <string>
 #include <string_view>
+
 namespace qv {
 struct Quorvel;
+
+// The custom screen file of form `form_name` in directory `dir` (a data
+// directory prefix: "", "forms\\", "A:"); `capitals` gives the extension as
+// ".CUS", the name a copied form's file is written under (either case names
+// the same file).
+std::string custom_screen_file_name(std::string_view dir, std::string_view form_name, bool capitals = false);
+
+// Takes the current form's custom screen into use: the editor cursor at
+// (0, 0), the colours at their starting values, the file name of the form's
+// screen; then reads that file.
+void load_custom_screen(Quorvel& q);
+
+// Reads the file into the image. A file that cannot be opened gives a screen
+// of spaces in attr_normal; an empty file a screen of spaces in the label
+// colour; a short file fills the cells it does not cover with spaces in the
+// label colour (its first byte).
+void read_custom_screen(Quorvel& q, std::string_view file_name);
+
+// Writes only the image to `file_name`: beside it first, then renamed over
+// it, so a failure leaves the old file whole. The image is not changed. A
+// failure shows a message and gives false.
+bool write_custom_screen_image(Quorvel& q, std::string_view file_name);
+
+// The custom screen's save. Outside copy mode it first writes back the layout
+// records of the blanks whose placement changed (screen_mark) to the current
+// form's layout database; then the page marks and the image, outside copy
+// mode to the current form's custom screen file, in copy mode to the file of
+// the new form (the current form name, extension ".CUS"). True when every
+// part was written; only then is the layout save's pending step cleared
+// (outside copy mode), so that unsaved placements are never taken for saved.
+bool write_custom_screen(Quorvel& q, bool copy_mode);
+
 // True when the form's custom screen flag is set and the screen holds entry blanks.
 bool custom_screen_in_use(Quorvel& q);
-void load_custom_screen(Quorvel& q);
 // Entry on the custom screen; returns the ending key. Only called when in use.
 uint16_t custom_entry(Quorvel& q);
 // Prints the copy through the custom screen (-1 nothing printed, 27 aborted, 0 done).
 int print_custom(Quorvel& q, int mode);
 void toggle_custom_printing(Quorvel& q);
-
-// The image of the custom entry screen: 200 rows of 136 cells.
-constexpr int kCustomScreenRows = 200;
-constexpr int kCustomScreenCols = 136;
-// Reads the custom screen file `path` into the image.
-void read_custom_screen(Quorvel& q, std::string_view path);
-// Writes the image to the form's custom screen file; in copy mode to the new
-// form's file, with the page marks in the page table. False, after its
-// message, when the file could not be created or written.
-bool write_custom_screen(Quorvel& q, bool copy_mode);
-// The character of image cell (row, col); rows 0..199, columns 0..135.
-uint8_t custom_screen_char(const Quorvel& q, int row, int col);
-void set_custom_screen_char(Quorvel& q, int row, int col, uint8_t c);
 }  // namespace qv

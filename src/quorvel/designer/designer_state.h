@@ -15,8 +15,8 @@ struct DesignerState {
   int16_t current_blank = -1;
   int16_t next_blank = -1;
   int16_t prev_blank = -1;
-  // The print head while the printer follows the cursor.
-  bool printer_on = false;
+  // The print head while the printer (printing's printer_on) follows the
+  // cursor.
   int16_t head_row = 1;
   int16_t head_col = 1;
   bool auto_cr_pending = false;
@@ -24,6 +24,9 @@ struct DesignerState {
   // another's definition (take_over_definition): the blank definition editor
   // then draws the panel and the grid again and moves past the blank.
   bool definition_copied = false;
+  // The calculation definitions changed in this run of the designer, so
+  // leaving it saves them with the layout.
+  bool calcs_modified = false;
 };
 
 struct LayoutSaveState {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quorvel/calc/calc.h"
+#include "quorvel/designer/design_form.h"
 #include "quorvel/designer/form_copy.h"
 #include "quorvel/designer/form_files.h"
 #include "quorvel/designer/layout_editor.h"
@@ -28,21 +29,6 @@ bool load_current_layout(Quorvel& q) {
     show_message(q, msg::kLayoutOpenFailed, st);
     return false;
   }
-  return true;
-}
-
-// The new form becomes current as Use makes it: its catalog record, file
-// names, layout, page marks and calculations.
-bool make_copy_current(Quorvel& q) {
-  if (int16_t st = read_form(q, q.index.current_form_name()); st != 0) {
-    show_message(q, msg::kNoFormIndexEntry, st);
-    return false;
-  }
-  q.shell.index_state = 2;
-  form_file_names(q);
-  if (!load_current_layout(q)) return false;
-  load_page_marks(q);
-  load_calculations(q);
   return true;
 }
 
@@ -77,7 +63,8 @@ bool define_and_save_copy(Quorvel& q, uint16_t& last_key) {
 
   const char* question = message_text(msg::kEditFormLayout);
   if (!ask_yes_no(q, msg::kEditFormLayout, static_cast<int>(std::strlen(question)))) return false;
-  if (!make_copy_current(q)) return false;
+  // The new form becomes current as Use makes it.
+  if (!open_design_form(q, name)) return false;
   open_layout_screen(q);
   layout_editor(q);
   return true;

@@ -1,5 +1,6 @@
 // Steps 6 and 7 of saving a layout: the end-of-form line of a continuous
 // form, then the form's catalog record.
+#include "quorvel/designer/layout_editor_parts.h"
 #include "quorvel/designer/save_layout_steps.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
@@ -16,18 +17,19 @@ namespace {
 constexpr int16_t kStepCatalog = 7;
 constexpr int kEndOfFormQuestionColumn = 39;
 
-// Up and Down move the cursor line (not above line 1); Enter makes it the
-// end-of-form line, Esc leaves the line as it was.
+// The editor's grid under the prompt: Up (not above line 1) and Down move
+// the cursor a line, the print head following while the printer is on;
+// Enter makes the cursor's line the end-of-form line, Esc leaves it as it was.
 void choose_end_of_form(Quorvel& q) {
-  show_prompt(q, msg::kPositionEndOfForm);
-  int16_t& line = q.designer.cursor_row;
-  if (line < 1) line = 1;
+  draw_grid(q);
   for (;;) {
+    show_prompt(q, msg::kPositionEndOfForm);
+    track_head(q);
     const uint16_t k = read_key(q);
-    if (k == key::kUp && line > 1) --line;
-    if (k == key::kDown) ++line;
+    if (k == key::kUp) step_cursor(q, -1, 0);
+    if (k == key::kDown) step_cursor(q, 1, 0);
     if (k == key::kEnter) {
-      q.index.record.set_form_length(static_cast<uint16_t>(line));
+      q.index.record.set_form_length(static_cast<uint16_t>(q.designer.cursor_row));
       break;
     }
     if (k == key::kEsc) break;

@@ -29,7 +29,7 @@ int16_t insert_default_copy(Quorvel& q) {
 
 bool save_step_copy_screen(Quorvel& q) {
   LayoutSaveState& s = q.layout_save;
-  const std::string screen = form_file(s.source_dir, s.source_form, ".CUS");
+  const std::string screen = custom_screen_file_name(s.source_dir, s.source_form, true);
   if (q.machine.fs().exists(screen)) {
     read_custom_screen(q, screen);
     // The page marks written with the screen are the source's own.

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int16_t kStepCopies = 4;
 constexpr uint16_t kLayoutPageSize = 2048;
-constexpr uint8_t kBlankCell = '_';
 constexpr int kMessageRow = 24;
 
 std::string new_layout_path(const Quorvel& q) {
@@ -50,19 +49,26 @@ bool create_layout_file(Quorvel& q, const std::string& path) {
   return true;
 }
 
-bool on_image(int row, int col, int length) {
-  return row >= 0 && row < kCustomScreenRows && col >= 0 && col + length < kCustomScreenCols + 1 && length >= 0;
+// The cells of a blank placed on the custom screen, when all of them lie in
+// the image.
+bool on_image(const records::BlankRecord& b) {
+  return b.length() >= 0 && ScreenImage::inside(b.screen_row(), b.screen_col()) &&
+         b.screen_col() + b.length() <= kScreenImageCols;
 }
 
 void fill_cells(Quorvel& q, const records::BlankRecord& b, uint8_t c) {
-  for (int k = 0; k < b.length(); ++k) set_custom_screen_char(q, b.screen_row(), b.screen_col() + k, c);
+  ScreenImage& image = q.custom_screen.image;
+  for (int k = 0; k < b.length(); ++k) {
+    const int col = b.screen_col() + k;
+    image.set(b.screen_row(), col, c, image.attr(b.screen_row(), col));
+  }
 }
 
 // The image read back holds the "_" cells of every placed blank; they are
 // cleared first so that each blank is checked only against the others.
 void clear_placed_cells(Quorvel& q) {
   for (const auto& b : used_blanks(q.blanks)) {
-    if (b.on_custom_screen() != 0 && on_image(b.screen_row(), b.screen_col(), b.length())) fill_cells(q, b, ' ');
+    if (b.on_custom_screen() != 0 && on_image(b)) fill_cells(q, b, ' ');
   }
 }
 
@@ -77,15 +83,15 @@ void take_off_screen(records::BlankRecord& b) {
 // image (short of column 137) and no other blank holds any of them.
 void check_screen_place(Quorvel& q, records::BlankRecord& b, int16_t& next_entry) {
   if (b.on_custom_screen() == 0) return;
-  bool free = on_image(b.screen_row(), b.screen_col(), b.length()) && b.screen_col() + b.length() < 137;
+  bool free = on_image(b);
   for (int k = 0; free && k < b.length(); ++k) {
-    if (custom_screen_char(q, b.screen_row(), b.screen_col() + k) == kBlankCell) free = false;
+    if (q.custom_screen.image.ch(b.screen_row(), b.screen_col() + k) == kBlankCellChar) free = false;
   }
   if (!free) {
     take_off_screen(b);
     return;
   }
-  fill_cells(q, b, kBlankCell);
+  fill_cells(q, b, kBlankCellChar);
   b.set_entry_position(next_entry++);
 }
 
@@ -139,7 +145,7 @@ bool put_in_place(Quorvel& q, const std::string& from, const std::string& to) {
 bool save_step_layout_file(Quorvel& q) {
   LayoutSaveState& s = q.layout_save;
   if (!s.copying_form) {
-    const std::string screen = form_file(q.shell.data_dir, q.index.current_form_name(), ".cus");
+    const std::string screen = custom_screen_file_name(q.shell.data_dir, q.index.current_form_name());
     if (q.machine.fs().exists(screen)) {
       read_custom_screen(q, screen);
       s.custom_screen_read = true;

@@ -33,7 +33,11 @@ LayoutFileIdentity identity_of(const Quorvel& q, const std::string& layout_path)
 std::shared_ptr<BlankTable> read_layout(Quorvel& q, const std::string& layout_path) {
   auto table = std::make_shared<BlankTable>();
   records::BlankRecord record;
-  if (db_open(q, layout_path, record.bytes, kReadOnly) != 0) return nullptr;
+  // A failed open still holds its slot of the file table: it is given back.
+  if (db_open(q, layout_path, record.bytes, kReadOnly) != 0) {
+    db_close(q, layout_path);
+    return nullptr;
+  }
 
   int count = 0;
   int16_t st = db_get_first(q, layout_path, 0);

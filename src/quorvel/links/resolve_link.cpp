@@ -41,7 +41,10 @@ bool resolve_in_other_form(Quorvel& q, int link, std::string_view value) {
   // being edited, and on a block of its own so this form's files stay put.
   const auto found = std::make_unique<CopyBuffer>();
   const std::string copies_path = base + ".FE";
-  if (db_open(q, copies_path, whole(*found), kReadOnly) != 0) return true;
+  if (db_open(q, copies_path, whole(*found), kReadOnly) != 0) {
+    db_close(q, copies_path);  // the failed open's slot
+    return true;
+  }
   const bool read = read_first_at_or_after(q, copies_path, key_number, value, *found);
   db_close(q, copies_path);
   if (!read || !platform::starts_with_ignoring_ascii_case(blank_value(*found, key_blank), value)) return false;

@@ -8,6 +8,9 @@ namespace qv {
 
 namespace {
 
+const std::string kDesignOption = "--design=";
+constexpr std::size_t kMaxFormName = 8;
+
 bool begins_with_mono(const std::string& word) { return platform::starts_with_ignoring_ascii_case(word, "mono"); }
 
 bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
@@ -83,8 +86,20 @@ std::vector<std::string> split_option_words(const char* text) {
 
 }  // namespace
 
-std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string* error) {
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& all_args, std::string* error) {
   CommandLine cl;
+  std::vector<std::string> args;
+  for (const std::string& word : all_args) {
+    if (word.rfind(kDesignOption, 0) != 0) {
+      args.push_back(word);
+      continue;
+    }
+    cl.design_form = word.substr(kDesignOption.size());
+    if (cl.design_form.empty() || cl.design_form.size() > kMaxFormName) {
+      if (error) *error = "--design needs the name of a form (1 to 8 characters)";
+      return std::nullopt;
+    }
+  }
   if (args.empty()) return cl;
   const std::size_t tested = args.size() >= 2 ? 1 : 0;
   cl.mono = begins_with_mono(args[tested]);
@@ -121,7 +136,10 @@ ProgramOptions parse_program_options(const std::vector<std::string>& argv_words,
     }
   }
   for (const auto& word : argv_words) {
-    if (word.size() > 2 && word.rfind("--", 0) == 0) {
+    // The designer's form is the program's own word, not a platform option.
+    if (word.rfind(kDesignOption, 0) == 0) {
+      out.args.push_back(word);
+    } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
       apply_option(out, word);
     } else {
       out.args.push_back(word);
@@ -131,8 +149,9 @@ ProgramOptions parse_program_options(const std::vector<std::string>& argv_words,
 }
 
 std::string usage_text() {
-  return "Usage: quorvel [directory] [mono] [options]\n"
+  return "Usage: quorvel [--design=NAME] [directory] [mono] [options]\n"
          "\n"
+         "  --design=NAME    open the layout designer on the stored form NAME\n"
          "  directory        the data directory: the form catalog FORM.FEX and every form's\n"
          "                   files (default: the current directory); a letter alone, or with\n"
          "                   \":\", names a DOS drive (see --drive)\n"

@@ -1,6 +1,7 @@
 #pragma once
-// The program's command line: `quorvel [directory] [mono]` after the platform
-// options (words beginning with "--") have been taken out.
+// The program's command line: `quorvel [--design=NAME] [directory] [mono]`
+// after the platform options (other words beginning with "--") have been
+// taken out.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ constexpr std::size_t kMaxDirectoryArgument = 255;
 struct CommandLine {
   std::string data_dir;
   bool mono = false;
+  std::string design_form;  // --design=NAME: the form the designer opens on
 };
 
 // Data directory and monochrome switch, or nothing (and the reason in

@@ -39,6 +39,19 @@ TEST(CommandLine, DirectoryAndMonoSwitch) {
   }
 }
 
+TEST(CommandLine, DesignNamesTheFormAndLeavesTheOtherWords) {
+  auto cl = parse_command_line({"--design=ORDER", "forms", "mono"});
+  ASSERT_TRUE(cl.has_value());
+  EXPECT_EQ(cl->design_form, "ORDER");
+  EXPECT_EQ(cl->data_dir, "forms\\");
+  EXPECT_TRUE(cl->mono);
+  EXPECT_FALSE(parse_command_line({"--design="}).has_value());
+  EXPECT_FALSE(parse_command_line({"--design=TOOLONGNAME"}).has_value());
+  const ProgramOptions options = parse_program_options({"--quiet", "--design=ORDER", "forms"}, nullptr);
+  EXPECT_TRUE(options.error.empty());
+  EXPECT_EQ(options.args, (std::vector<std::string>{"--design=ORDER", "forms"}));
+}
+
 TEST(CommandLine, LongDirectoriesAreTakenWholeOrRefused) {
   std::string dir255(255, 'd');
   auto cl = parse_command_line({dir255});

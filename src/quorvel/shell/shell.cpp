@@ -9,6 +9,7 @@
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/designer/form_copy.h"
+#include "quorvel/designer/design_form.h"
 #include "quorvel/designer/layout_editor.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry.h"
@@ -252,6 +253,10 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
   apply_update_file(q);
   show_form_list(q);
   next_menu(q, menu_start::kMain);
+  if (!cl->design_form.empty() && open_design_form(q, cl->design_form)) {
+    open_layout_screen(q);
+    dispatch_command(q, 100);
+  }
 
   while (!s.exit_requested) {
     int chosen = menu_run(q, s.menu_table, kMenuWords, kMenuHelp, s.start_menu, kMenuRow);

@@ -1,9 +1,0 @@
-// The layout designer is not built yet.
-#include "quorvel/designer/layout_editor.h"
-
-namespace qv {
-void open_layout_screen(Quorvel&) {}
-void layout_editor(Quorvel&) {}
-uint16_t edit_blank_definition(Quorvel&) { return 27; }
-
-}  // namespace qv

@@ -1,0 +1,110 @@
+// The demo invoice as its description builds it: each line's amount is the
+// quantity times the unit price, the subtotal the sum of the amount column
+// and the invoice total the subtotal with sales tax and freight.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/harness/harness.h"
+#include "tests/scenarios/scenario_forms.h"
+
+namespace {
+
+std::string value_named(harness::Session& s, const std::string& name) {
+  qv::Quorvel& q = s.program();
+  for (int i = 0; i < q.blanks.blank_count; ++i) {
+    if (q.blanks[i].name() == name) return q.copy.value(q.blanks[i].data_offset());
+  }
+  ADD_FAILURE() << "no blank " << name;
+  return {};
+}
+
+harness::Session& enter_times(harness::Session& s, int n) {
+  for (int i = 0; i < n; ++i) s.keys("Enter");
+  return s;
+}
+
+TEST(DemoInvoiceScenario, LinesSubtotalAndTotalAreComputed) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  s.ahead("Space").keys("u Down Enter Esc");  // Use, the second form (INVOICE): entry on its first blank
+  enter_times(s, 11);                         // the heading blanks, up to the first line
+  s.text("3").keys("Enter Enter").text("2.50").keys("Enter Enter");   // line 1
+  s.text("2").keys("Enter Enter").text("10").keys("Enter Enter");     // line 2
+  enter_times(s, 8 * 4 + 1);                                          // lines 3 to 10, the subtotal
+  s.text("1.25").keys("Enter").text("4").keys("Enter");               // sales tax, freight
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_EQ(value_named(s, "Amount 1"), "7.50");
+  EXPECT_EQ(value_named(s, "Amount 2"), "20.00");
+  EXPECT_EQ(value_named(s, "Amount 3"), "");
+  EXPECT_EQ(value_named(s, "Subtotal"), "27.50");
+  EXPECT_EQ(value_named(s, "Invoice total"), "32.75");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo customer card stored through the program: Use CUSTOMER, Add, the
+// values, Save, and back to the main menu.
+void store_customer(harness::Session& s) {
+  s.ahead("Space").keys("u Enter a");  // Use, CUSTOMER (the first form), Add
+  s.text("C100").keys("Enter").text("Smithers Hardware").keys("Enter");
+  s.text("742 Evergreen Tce").keys("Enter").text("Springfield IL 62704").keys("Enter");
+  s.keys("Esc s r");                   // Save, Return to the main menu
+}
+
+// Use INVOICE, then its entry from the first blank to the customer number.
+void invoice_at_customer_number(harness::Session& s) {
+  s.keys("u Down Enter Esc Enter Enter");
+}
+
+TEST(DemoInvoiceScenario, ACustomerNumberTypedInPartFillsThePulledAddress) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  store_customer(s);
+  invoice_at_customer_number(s);
+  s.text("c1").keys("Enter");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_EQ(value_named(s, "Customer number"), "C100");
+  EXPECT_EQ(value_named(s, "Customer"), "Smithers Hardware");
+  EXPECT_EQ(value_named(s, "Street"), "742 Evergreen Tce");
+  EXPECT_EQ(value_named(s, "City, state and ZIP"), "Springfield IL 62704");
+  EXPECT_NE(s.screen_text().find("Smithers Hardware"), std::string::npos) << s.screen_text();
+}
+
+TEST(DemoInvoiceScenario, ALinkThatFindsNothingKeepsTheTypedText) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  store_customer(s);
+  invoice_at_customer_number(s);
+  s.text("Z9").keys("Enter");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_EQ(value_named(s, "Customer number"), "Z9");
+  EXPECT_EQ(value_named(s, "Customer"), "");
+  EXPECT_EQ(value_named(s, "Street"), "");
+}
+
+// Type > Formatted prints what the calculations computed.
+TEST(DemoInvoiceScenario, PrintingPrintsTheComputedValues) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  s.ahead("Space").keys("u Down Enter Esc");
+  enter_times(s, 11);
+  s.text("3").keys("Enter Enter").text("2.50").keys("Enter Enter");
+  s.keys("Esc t f");  // Type > Formatted
+  EXPECT_EQ(s.run(), -1);
+  const std::string& printed = s.printer_output();
+  EXPECT_NE(printed.find("7.50"), std::string::npos) << printed;
+  // The amount column: line 1's amount and the subtotal under it.
+  std::size_t lines_before_subtotal = 0, subtotal = printed.find("7.50", printed.find("7.50") + 1);
+  ASSERT_NE(subtotal, std::string::npos) << "the subtotal is printed too";
+  for (std::size_t i = 0; i < subtotal; ++i) lines_before_subtotal += printed[i] == '\n';
+  EXPECT_EQ(lines_before_subtotal, 32u) << "the subtotal prints on line 33";
+}
+
+}  // namespace
