@@ -301,3 +301,24 @@ TEST_F(CopyScenario, EnterAtTheEditQuestionMeansNo) {
 
 }  // namespace
 }  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+// A form without blanks is where a new form starts: its copy is an empty
+// form of its own, with an empty default copy, ready for the designer.
+TEST_F(CopyScenario, AnEmptyFormCopiesIntoANewEmptyForm) {
+  formtext::BuildOptions options;
+  options.index_file = "FORM.FEX";
+  ASSERT_TRUE(formtext::build_form_text(s.machine().recman(), "", "form VOID\ndescription \"New form\"\n", options).ok);
+  copy_first_form("n n");  // no data to copy; no editor now
+  EXPECT_TRUE(in_catalog("NEWF"));
+  EXPECT_TRUE(s.file_exists("NEWF.FEL"));
+  EXPECT_EQ(stored_layout("NEWF.FEL").size(), 0u);
+  q().index.copies_path = "NEWF.FE";
+  q().index.layout_path = "NEWF.FEL";
+  expect_copies_read(only_an_empty_default());
+}
+
+}  // namespace
+}  // namespace designer_scenarios

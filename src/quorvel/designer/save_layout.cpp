@@ -48,7 +48,9 @@ bool run_step(Quorvel& q, int16_t step) {
 bool save_layout(Quorvel& q) {
   LayoutSaveState& s = q.layout_save;
   if (s.copying_form) s.save_step = kStepCopyScreen;
-  if (used_blank_count(q.blanks) == 0) {
+  // A form without blanks is refused, except as the source of a copy: an
+  // empty form copied is how a new form starts.
+  if (used_blank_count(q.blanks) == 0 && !s.copying_form) {
     show_message(q, msg::kNoBlanksDefined);
     end_failed_save(q);
     return false;
