@@ -1,5 +1,6 @@
 // Saving a changed layout of a form that has stored copies: every case reads
 // the copies back through the layout on disk, byte for byte.
+#include <filesystem>
 #include <functional>
 
 #include "quorvel/custom_screen/custom_screen.h"
@@ -249,6 +250,32 @@ TEST_F(CustomPlacements, TheCatalogIsWrittenAfterTheScreen) {
   qv::db_open(q(), "FORM.FEX", r.bytes, -1);
   ASSERT_EQ(qv::db_get_equal(q(), "FORM.FEX", 0, "TEST"), 0);
   EXPECT_EQ(r.description(), "Orders on screen");
+}
+
+}  // namespace
+}  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+// The new layout cannot be written (something that is no file stands where
+// it is written first): the old layout stays whole, the blanks keep the
+// places the copies were read with, and the next save does it all again.
+TEST_F(SaveScenario, ALayoutThatCannotBeWrittenLeavesTheOldOneAndTheNextSaveWorks) {
+  make_form();
+  const uint16_t city = table()[position_of("City")].data_offset();
+  set_length(*this, "City", 12);
+  std::filesystem::create_directories(s.dir() / "TEST.FEW" / "in the way");
+  EXPECT_FALSE(save("n Enter"));  // keep the copies; acknowledge message 12
+  EXPECT_EQ(table()[position_of("City")].data_offset(), city);
+  EXPECT_EQ(stored_layout("TEST.FEL")[1].length(), 8);
+  expect_copies_read(stored_copies());
+  EXPECT_EQ(q().layout_save.save_step, 1);
+
+  std::filesystem::remove_all(s.dir() / "TEST.FEW");
+  EXPECT_TRUE(save("n"));
+  EXPECT_EQ(stored_layout("TEST.FEL")[1].length(), 12);
+  expect_copies_read(stored_copies());
 }
 
 }  // namespace
