@@ -6,6 +6,7 @@
 #include "quorvel/designer/form_copy.h"
 #include "quorvel/storage/file_spec.h"
 #include "tests/scenarios/designer_save_fixture.h"
+#include "tests/scenarios/scenario_forms.h"
 
 namespace designer_scenarios {
 namespace {
@@ -318,6 +319,34 @@ TEST_F(CopyScenario, AnEmptyFormCopiesIntoANewEmptyForm) {
   q().index.copies_path = "NEWF.FE";
   q().index.layout_path = "NEWF.FEL";
   expect_copies_read(only_an_empty_default());
+}
+
+}  // namespace
+}  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+// The whole program: Copy > Current, the designer on the new form, then
+// Delete of that form. Nothing of it stays, and Esc on the main menu does
+// not take the designer back to a form that is gone.
+TEST(DesignerProgram, ACopyEditedThenDeletedLeavesNoFile) {
+  harness::Session s;
+  scenario_forms::add_form(s, kThreeBlankForm);
+  s.ahead("Space");                                    // the title screen
+  s.keys("c c Enter").text("NEWF").keys("Enter Enter Enter Enter Enter Enter");
+  s.keys("n y");                                       // no data; edit the new layout
+  s.keys("Esc");                                       // leave the unchanged layout
+  s.keys("d Enter y");                                 // Delete NEWF, on the first row
+  s.keys("Esc");                                       // Esc on the main menu
+  EXPECT_EQ(s.run(), -1);
+  for (const char* ext : {".FEL", ".FE", ".FEC", ".FEP", ".cus", ".FEW"}) {
+    EXPECT_FALSE(s.file_exists(std::string("NEWF") + ext)) << ext;
+  }
+  EXPECT_TRUE(s.file_exists("TEST.FEL"));
+  EXPECT_NE(s.program().shell.pending_command, 100);
+  EXPECT_NE(s.row(2).find("Form Name"), std::string::npos) << s.screen_text();
+  EXPECT_EQ(s.row(4).find("NEWF"), std::string::npos) << s.screen_text();
 }
 
 }  // namespace

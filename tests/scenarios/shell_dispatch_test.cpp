@@ -116,7 +116,7 @@ const DispatchRow kRows[] = {
     {"TypeAlignment", 36, Built::kYes, "", kClear, kUnchanged, kClear, 1, Ran::kPrintedAlignment},
     {"TypeAlignmentWithCustomPrinting", 36, Built::kNotYet, "Enter", kClear, kUnchanged, kClear, 1,
      Ran::kNotBuiltNotice, "", true},
-    {"CopyCurrentCancelled", 37, Built::kYes, "Esc", kClear, kUnchanged, kClear, 1, Ran::kFormSelection},
+    {"CopyCurrentCancelled", 37, Built::kYes, "Esc", kClear, kUnchanged, kClear, 0, Ran::kAnswerThenFormList},
     {"CopyFromCancelled", 38, Built::kYes, "Esc", kClear, kUnchanged, kClear, 0, Ran::kAnswerThenFormList,
      "Enter path"},
     {"PrinterSave", 39, Built::kYes, "", {.printer_changed = true}, kPrinterMenu, kClear, 1,

@@ -46,6 +46,8 @@ void set_source(Quorvel& q, const std::string& dir) {
 }  // namespace
 
 void copy_form_here(Quorvel& q) {
+  // The source is chosen on the list as it is now (see delete_form).
+  show_form_list(q);
   q.shell.index_state = 1;
   if (select_form(q, q.index.current_form.data(), kPurposeCopy) != key::kEnter) return;
   if (read_form(q, q.index.current_form_name()) != 0) return;

@@ -40,6 +40,9 @@ void delete_chosen_form(Quorvel& q) {
 }  // namespace
 
 void delete_form(Quorvel& q) {
+  // The form is chosen on the list as it is now: whatever the screen showed
+  // before (the designer's grid, a copy) names no form.
+  show_form_list(q);
   if (q.index.current_form[0] == ' ' ||
       select_form(q, q.index.current_form.data(), kPurposeDelete) == key::kEnter) {
     if (read_form(q, q.index.current_form_name()) == 0) delete_chosen_form(q);
