@@ -61,8 +61,9 @@ bool define_and_save_copy(Quorvel& q, uint16_t& last_key) {
   }
   save_calcs(q, true);
 
-  const char* question = message_text(msg::kEditFormLayout);
-  if (!ask_yes_no(q, msg::kEditFormLayout, static_cast<int>(std::strlen(question)))) return false;
+  // The cursor stands after the question's text (which starts at column 1).
+  const int after_text = 1 + static_cast<int>(std::strlen(message_text(msg::kEditFormLayout)));
+  if (!ask_yes_no(q, msg::kEditFormLayout, after_text)) return false;
   // The new form becomes current as Use makes it.
   if (!open_design_form(q, name)) return false;
   open_layout_screen(q);
