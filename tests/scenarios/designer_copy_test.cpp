@@ -351,3 +351,45 @@ TEST(DesignerProgram, ACopyEditedThenDeletedLeavesNoFile) {
 
 }  // namespace
 }  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+// The copy's calculations go into the new form's file; the source's file
+// stays as it was.
+TEST_F(CopyScenario, CalculationsAreCopiedIntoTheNewFormsFile) {
+  make_form();
+  records::CalcDef def;
+  def.set_target(records::make_blank_key(5, 10));
+  def.set_precision('0');
+  def.set_formula("F1*2");
+  def.set_variable(0, records::make_blank_key(3, 10));
+  scenario_forms::add_calc_file(s, "TEST", {def});
+  const std::vector<records::CalcDef> before = [&] {
+    std::vector<records::CalcDef> out;
+    records::CalcDef b;
+    qv::db_open(q(), "TEST.FEC", b.bytes, -1);
+    for (int16_t st = qv::db_get_first(q(), "TEST.FEC", 0); st == 0; st = qv::db_get_next(q(), "TEST.FEC")) out.push_back(b);
+    qv::db_close(q(), "TEST.FEC");
+    return out;
+  }();
+  ASSERT_EQ(before.size(), 1u);
+  const std::string source_file = s.read_file("TEST.FEC");
+  copy_first_form("n n");
+  EXPECT_EQ(s.read_file("TEST.FEC"), source_file) << "the source's file is not written";
+  for (const char* file : {"TEST.FEC", "NEWF.FEC"}) {
+    std::vector<records::CalcDef> out;
+    records::CalcDef b;
+    ASSERT_EQ(qv::db_open(q(), file, b.bytes, -1), 0) << file;
+    for (int16_t st = qv::db_get_first(q(), file, 0); st == 0; st = qv::db_get_next(q(), file)) out.push_back(b);
+    qv::db_close(q(), file);
+    ASSERT_EQ(out.size(), 1u) << file;
+    // The definition byte for byte; its state byte is the saving's own.
+    for (std::size_t i = 0; i < records::CalcDef::kCalcState; ++i) {
+      EXPECT_EQ(out[0].bytes[i], before[0].bytes[i]) << file << " byte " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace designer_scenarios
