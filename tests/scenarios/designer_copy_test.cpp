@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "quorvel/catalog/catalog.h"
+#include "quorvel/custom_screen/custom_screen.h"
+#include "quorvel/custom_screen/page_mark_file.h"
 #include "quorvel/designer/form_copy.h"
 #include "quorvel/storage/file_spec.h"
 #include "tests/scenarios/designer_save_fixture.h"
@@ -389,6 +391,39 @@ TEST_F(CopyScenario, CalculationsAreCopiedIntoTheNewFormsFile) {
       EXPECT_EQ(out[0].bytes[i], before[0].bytes[i]) << file << " byte " << i;
     }
   }
+}
+
+}  // namespace
+}  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+void set_marks(qv::Quorvel& q, std::initializer_list<int16_t> tops) {
+  q.entry.page_table.fill(qv::PageMark{});
+  int i = 0;
+  for (int16_t top : tops) q.entry.page_table[static_cast<std::size_t>(i++)].top_row = top;
+  q.entry.page_count = static_cast<int16_t>(i);
+}
+
+// The new form gets the source's custom screen and the source's page marks,
+// whatever form's marks were in memory before.
+TEST_F(CopyScenario, TheSourcesScreenAndPageMarksAreCopied) {
+  make_form();
+  q().custom_screen.image.clear(0x07);
+  q().custom_screen.image.set(0, 0, 'A', 0x1E);
+  ASSERT_TRUE(qv::write_custom_screen_image(q(), "TEST.CUS"));
+  set_marks(q(), {0, 21});
+  q().index.pagemark_path = "TEST.FEP";
+  ASSERT_TRUE(qv::save_page_marks(q()));
+  set_marks(q(), {0, 40, 80});  // another form's, shown before the copy
+
+  copy_first_form("n n");
+  EXPECT_EQ(s.read_file("NEWF.CUS"), s.read_file("TEST.CUS"));
+  q().index.pagemark_path = "NEWF.FEP";
+  qv::load_page_marks(q());
+  ASSERT_EQ(q().entry.page_count, 2);
+  EXPECT_EQ(q().entry.page_table[1].top_row, 21);
 }
 
 }  // namespace
