@@ -26,6 +26,9 @@ std::vector<uint8_t> calc_file_specification() {
 
 void save_calcs(Quorvel& q, bool copy_mode) {
   CalcState& c = q.calc;
+  // The definitions go to the current form's file: after a copy that is the
+  // new form's, not the source's they were read from.
+  c.file_path = calc_file_path(q);
   const std::string& path = c.file_path;
   // A copy starts from an empty file, so every definition can be inserted; a
   // stale file that cannot go would mix its records with the copied ones.

@@ -59,9 +59,6 @@ bool define_and_save_copy(Quorvel& q, uint16_t& last_key) {
     remove_failed_copy(q, name);
     return false;
   }
-  // The definitions were read from the source's file: they go into the new
-  // form's, which the file name of the calculation table must now say.
-  q.calc.file_path = calc_file_path(q);
   save_calcs(q, true);
 
   // The cursor stands after the question's text (which starts at column 1).
