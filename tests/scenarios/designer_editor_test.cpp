@@ -304,3 +304,17 @@ TEST_F(DesignerEditor, TheShortestBlankIsOneCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving the editor puts the main menu over the editor's screen, where Esc
+// takes the operator back. Use chooses a form on the form list: it shows the
+// list first, never chooses among rows the screen does not show.
+TEST_F(DesignerEditor, UseAfterTheEditorShowsTheFormList) {
+  s.keys("Esc u");
+  design();
+  EXPECT_NE(s.row_bytes(1).find("Q U O R V E L"), std::string::npos) << s.screen_text();
+  EXPECT_NE(s.row_bytes(4).find("ORDER"), std::string::npos) << s.screen_text();
+}
+
+}  // namespace

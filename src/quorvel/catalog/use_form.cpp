@@ -51,6 +51,9 @@ bool load_form_layout(Quorvel& q) {
 }  // namespace
 
 void use_form(Quorvel& q) {
+  // Over the designer's screen the form list is not showing: it is drawn
+  // before a form is chosen on it.
+  if (q.shell.pending_command == kDesignerCommand) show_form_list(q);
   q.shell.start_menu = 1;
   q.shell.pending_command = 1;
 

@@ -17,7 +17,6 @@ namespace qv {
 namespace {
 
 constexpr int kQuestionColumn = 26;
-constexpr int16_t kDesignerCommand = 100;
 
 void delete_chosen_form(Quorvel& q) {
   const std::string name = q.index.current_form_name();

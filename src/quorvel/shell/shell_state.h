@@ -14,6 +14,10 @@ struct TitleLabel {
   bool present = false;
 };
 
+// The pending command of the layout designer: while it is pending, the
+// screen above the menu rows is the designer's.
+constexpr int16_t kDesignerCommand = 100;
+
 struct ShellState {
   std::string data_dir;          // prefix of every database name: "", "A:", "forms\" ...
   std::string form_index_path;   // data_dir + "FORM.FEX"
