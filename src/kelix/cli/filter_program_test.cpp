@@ -28,8 +28,18 @@ class FilterProgram : public testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("kelix_program_test_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
+    // A copy of the demo forms of its own: tests run side by side, and the
+    // record manager lets one program at a time open a file for writing.
+    demo_ = dir_ / "demo";
+    fs::create_directories(demo_);
+    for (const auto& entry : fs::directory_iterator(DEMO_DIR)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".FEL" || ext == ".FEC" || ext == ".UPD" || ext == ".PTR" || ext == ".DRV")) {
+        fs::copy_file(entry.path(), demo_ / entry.path().filename());
+      }
+    }
     form_ = (dir_ / "INVOICE.kxf").string();
-    ASSERT_EQ(sh("'" QVFORM_PROGRAM "' kelix INVOICE '" DEMO_DIR "' '" + form_ + "'"), 0);
+    ASSERT_EQ(sh("'" QVFORM_PROGRAM "' kelix INVOICE '" + demo_.string() + "' '" + form_ + "'"), 0);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -49,6 +59,7 @@ class FilterProgram : public testing::Test {
   }
 
   fs::path dir_;
+  fs::path demo_;
   std::string form_;
 };
 
@@ -104,7 +115,7 @@ TEST_F(FilterProgram, RefusesWrongArguments) {
 }
 
 TEST_F(FilterProgram, QvformRefusesAnUnknownForm) {
-  EXPECT_EQ(sh("'" QVFORM_PROGRAM "' kelix NOSUCH '" DEMO_DIR "' '" + path("x.kxf") + "' 2> '" + path("err") + "'"), 1);
+  EXPECT_EQ(sh("'" QVFORM_PROGRAM "' kelix NOSUCH '" + demo_.string() + "' '" + path("x.kxf") + "' 2> '" + path("err") + "'"), 1);
   EXPECT_EQ(read("err"), "qvform: there is no layout NOSUCH.FEL; nothing written\n");
   EXPECT_FALSE(fs::exists(path("x.kxf")));
 }
