@@ -1,6 +1,7 @@
 // qvform: a form's files from a readable text description, and back.
 //   qvform build [--force] FILE.form DATADIR
 //   qvform export NAME DATADIR
+//   qvform kelix [--driver=NAME] NAME DATADIR FILE
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,12 +12,14 @@
 #include "platform/dosfs/dosfs.h"
 #include "platform/recman/record_manager.h"
 #include "tools/qvform/form_files.h"
+#include "tools/qvform/kelix_file.h"
 
 namespace {
 
 int usage() {
   std::cerr << "usage: qvform build [--force] FILE.form DATADIR\n"
-               "       qvform export NAME DATADIR\n";
+               "       qvform export NAME DATADIR\n"
+               "       qvform kelix [--driver=DRIVER] NAME DATADIR FILE\n";
   return 2;
 }
 
@@ -56,6 +59,41 @@ int export_form(const std::string& name, const std::string& dir) {
   return std::cout.good() ? 0 : 1;
 }
 
+// Writes beside `file` and renames, so a failure never leaves half a file.
+bool write_whole_file(const std::string& file, const std::vector<uint8_t>& bytes) {
+  const std::string temporary = file + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), file.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+int kelix_file(const std::string& name, const std::string& dir, const std::string& file, const std::string& driver) {
+  platform::DosFs fs(dir);
+  platform::RecordManager rm(fs);
+  formtext::KelixFileResult r = formtext::make_kelix_form_file(fs, rm, name, driver);
+  for (const auto& w : r.warnings) std::cerr << "qvform: warning: " << w << "\n";
+  if (!r.bytes) {
+    std::cerr << "qvform: " << r.error << "; nothing written\n";
+    return 1;
+  }
+  if (!write_whole_file(file, *r.bytes)) {
+    std::cerr << "qvform: cannot write " << file << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,10 +102,16 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   args.erase(args.begin());
   bool force = false;
+  std::string driver;
   std::vector<std::string> rest;
   for (const auto& a : args) {
     if (a == "--force" && command == "build") force = true;
+    else if (a.rfind("--driver=", 0) == 0 && command == "kelix") driver = a.substr(9);
     else rest.push_back(a);
+  }
+  if (command == "kelix") {
+    if (rest.size() != 3) return usage();
+    return kelix_file(rest[0], rest[1], rest[2], driver);
   }
   if (rest.size() != 2) return usage();
   if (command == "build") return build(rest[0], rest[1], force);

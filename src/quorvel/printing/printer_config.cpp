@@ -50,8 +50,9 @@ void save_printer_config(Quorvel& q) {
   load_printer_config(q, 0);
 }
 
-records::PrinterSettings printer_settings(const Quorvel& q) {
-  const PrinterConfig& c = q.printer;
+records::PrinterSettings printer_settings(const Quorvel& q) { return printer_settings(q.printer); }
+
+records::PrinterSettings printer_settings(const PrinterConfig& c) {
   records::PrinterSettings s;
   s.set_text(records::PrinterSettings::kPrinterName, records::PrinterSettings::kSequences, c.printer_name);
   for (std::size_t n = 0; n < records::PrinterSettings::kSequenceCount; ++n) {

@@ -2,6 +2,7 @@
 // Printer configuration, printer output and printing copies onto the form.
 #include <cstdint>
 
+#include "quorvel/printing/printer_state.h"
 #include "records/settings_block.h"
 
 namespace qv {
@@ -29,6 +30,7 @@ void print_range(Quorvel& q);
 // The printer half of the resident program's settings block: the printer
 // name, the 11 sequences (10 bytes each, ended by FEh), flag, margins, port.
 records::PrinterSettings printer_settings(const Quorvel& q);
+records::PrinterSettings printer_settings(const PrinterConfig& config);
 // Ends the print job on the printer ports (a pipe sink's command finishes).
 void end_print_job(Quorvel& q);
 

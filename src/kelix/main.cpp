@@ -1,0 +1,32 @@
+// kelix: the print formatter. Puts the lines another program prints into the
+// blanks of a pre-printed form.
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "kelix/cli/command_line.h"
+#include "kelix/cli/filter.h"
+
+int main(int argc, char** argv) {
+  // A closed output is a write error to report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  const kelix::CommandLineResult parsed = kelix::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.command) {
+    std::cerr << "kelix: " << parsed.error << "\n" << kelix::usage_text();
+    return 2;
+  }
+  if (parsed.command->kind == kelix::CommandLine::Kind::help) {
+    std::cout << kelix::usage_text();
+    return 0;
+  }
+  const kelix::FilterResult r =
+      kelix::run_filter(parsed.command->form_file, parsed.command->newline, STDIN_FILENO, STDOUT_FILENO);
+  if (!r.ok) {
+    std::cerr << "kelix: " << r.error << "\n";
+    return 1;
+  }
+  return 0;
+}
