@@ -280,3 +280,22 @@ TEST_F(SaveScenario, ALayoutThatCannotBeWrittenLeavesTheOldOneAndTheNextSaveWork
 
 }  // namespace
 }  // namespace designer_scenarios
+
+namespace designer_scenarios {
+namespace {
+
+// The save writes the screen image back and nothing else of the custom
+// screen: the form's page marks stay as they are stored, whatever the page
+// table in memory holds.
+TEST_F(CustomPlacements, TheSaveLeavesThePageMarksFileAlone) {
+  make_form();
+  place_and_write_screen();
+  s.write_file("TEST.FEP", "kept as it is");
+  q().entry.page_count = 0;
+  ASSERT_TRUE(save("n"));
+  EXPECT_EQ(s.read_file("TEST.FEP"), "kept as it is");
+  EXPECT_EQ(q().layout_save.save_step, 0);
+}
+
+}  // namespace
+}  // namespace designer_scenarios

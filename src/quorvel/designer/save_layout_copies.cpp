@@ -47,12 +47,11 @@ bool save_step_copy_screen(Quorvel& q) {
 bool save_step_copies(Quorvel& q) {
   LayoutSaveState& s = q.layout_save;
   if (s.custom_screen_read) {
-    // Writing the screen back is part of this save, not a save of its own:
-    // the step stays where it is.
-    const int16_t step = s.save_step;
-    const bool written = write_custom_screen(q, false);
-    s.save_step = step;
-    if (!written) return false;
+    // Only the image goes back, with the entry blanks the layout step marked
+    // on it: the placements are in the layout just written, and the page
+    // marks and the save's step are not this step's to write.
+    const std::string screen = custom_screen_file_name(q.shell.data_dir, q.index.current_form_name());
+    if (!write_custom_screen_image(q, screen)) return false;
   }
   const std::string& path = q.index.copies_path;
   int16_t st = db_open(q, path, copy_span(q), -1);
