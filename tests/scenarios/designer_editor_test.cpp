@@ -5,6 +5,8 @@
 #include <string>
 
 #include "quorvel/designer/layout_editor.h"
+#include "quorvel/storage/db.h"
+#include "records/calc_def.h"
 #include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 #include "tests/harness/harness.h"
@@ -315,6 +317,64 @@ TEST_F(DesignerEditor, UseAfterTheEditorShowsTheFormList) {
   design();
   EXPECT_NE(s.row_bytes(1).find("Q U O R V E L"), std::string::npos) << s.screen_text();
   EXPECT_NE(s.row_bytes(4).find("ORDER"), std::string::npos) << s.screen_text();
+}
+
+}  // namespace
+
+namespace {
+
+// A calculated blank made in the editor is stored with the layout when the
+// operator leaves: the save runs, then the calculations are written.
+TEST_F(DesignerEditor, ACalculationMadeInTheEditorIsSavedOnLeaving) {
+  s.keys("Down Down Down Down Down Down");
+  for (int i = 0; i < 9; ++i) s.keys("Right");
+  s.keys("Enter C").text("F1*2").keys("Enter Enter 0");  // formula, F1 = the first number blank, precision 0
+  s.text("Doubled").keys("Enter Enter Enter Enter");  // name, print, length, key
+  s.keys("Esc");
+  design();
+  std::vector<std::string> stored;
+  records::CalcDef def;
+  ASSERT_EQ(qv::db_open(q(), "ORDER.FEC", def.bytes, -1), 0) << s.screen_text();
+  for (int16_t st = qv::db_get_first(q(), "ORDER.FEC", 0); st == 0; st = qv::db_get_next(q(), "ORDER.FEC")) {
+    stored.push_back(std::to_string(def.target()[0]) + "," + std::to_string(def.target()[1]) + " " + def.formula() +
+                     " F1=" + std::to_string(def.variable(0)[0]) + "," + std::to_string(def.variable(0)[1]));
+  }
+  EXPECT_EQ(stored, std::vector<std::string>{"7,10 F1*2 F1=3,10"}) << s.screen_text();
+  EXPECT_EQ(q().layout_save.save_step, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Enter moves a calculation and the blanks it reads, and a duplicate
+// and its source, down together: every reference follows its own blank once.
+TEST(DesignerMoves, OpeningALineAboveACalculationAndADuplicateKeepsTheirReferences) {
+  harness::Session s;
+  s.write_file("DEFAULT.PTR", kHeadPrinter);
+  scenario_forms::add_form(s, "form MOVES\n"
+                              "blank 3 10 4 \"Price\" N Y N E\n"
+                              "blank 4 10 4 \"Amount\" N Y N C\n"
+                              "blank 5 10 4 \"Total\" N Y N C\n"
+                              "blank 6 10 4 \"Amount again\" N Y N D 4,10\n"
+                              "calc 4,10 \"F1*2\" F1 3,10\n"
+                              "calc 5,10 \"F1+F2\" F1 3,10 F2 4,10\n");
+  s.ahead("Space").keys("Down Ctrl+Enter");  // a line opened at line 2
+  s.run({"--design=MOVES"});
+  qv::Quorvel& q = s.program();
+  auto at = [&](int row) { return find_by_id(q.blanks, make_blank_id(static_cast<uint16_t>(row), 10)); };
+  ASSERT_EQ(q.blanks[at(4)].name(), "Price");
+  EXPECT_EQ(q.blanks[at(7)].target_ref(), make_blank_id(5, 10)) << "the duplicate still repeats Amount";
+  std::vector<std::string> defs;
+  for (const auto& d : q.calc.calc_table) {
+    if (d.free()) continue;
+    std::string text = std::to_string(d.target()[0]) + ":" + d.formula();
+    for (std::size_t v = 0; v < 2; ++v) {
+      if (!records::key_empty(d.variable(v))) text += " " + std::to_string(d.variable(v)[0]);
+    }
+    defs.push_back(text);
+  }
+  EXPECT_EQ(defs, (std::vector<std::string>{"5:F1*2 4", "6:F1+F2 4 5"}));
 }
 
 }  // namespace
