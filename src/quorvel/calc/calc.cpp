@@ -89,6 +89,11 @@ std::string_view value_text(Quorvel& q, int blank) {
 
 }  // namespace
 
+bool key_names_blank(const Quorvel& q, int position) {
+  const records::BlankRecord& b = q.blanks[position];
+  return blank_of(q, records::make_blank_key(b.row(), b.column())) == position;
+}
+
 std::string calc_file_path(const Quorvel& q) { return q.shell.data_dir + q.index.current_form_name() + ".FEC"; }
 
 int find_calc(const Quorvel& q, const records::BlankKey& key) {

@@ -40,6 +40,10 @@ void resolve_calculations(Quorvel& q);
 // key the first free slot. -1 when there is none.
 int find_calc(const Quorvel& q, const records::BlankKey& key);
 
+// True when a definition can name the blank at `position`: its key (the low
+// bytes of row and column) is not empty and no earlier blank answers to it.
+bool key_names_blank(const Quorvel& q, int position);
+
 // A new pass over the calculated blanks: message 104 is shown at most once in
 // it, and definitions are tied to the blanks again if the table has changed.
 void begin_calculation_pass(Quorvel& q);

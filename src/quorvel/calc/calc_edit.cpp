@@ -67,6 +67,10 @@ void end_dialogue(Quorvel& q, SavedRegion screen, int blank) {
 bool edit_calc(Quorvel& q) {
   const int blank = q.designer.current_blank;
   if (blank < 0 || blank >= used_blank_count(q.blanks)) return false;
+  if (!key_names_blank(q, blank)) {
+    show_message(q, msg::kCalculatorNotForField);
+    return false;
+  }
   SavedRegion screen = save_region(q, 0, 0, 24, 79, 0);
   if (!screen) {
     show_message(q, msg::kNoMemory);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "quorvel/calc/calc.h"
 #include "quorvel/calc/calc_edit_parts.h"
 #include "quorvel/layout/blank_table.h"
 #include "quorvel/program.h"
@@ -107,7 +108,7 @@ bool assign_range(Quorvel& q, records::CalcDef& def, std::size_t r, const record
 std::vector<int> formula_blanks(const Quorvel& q, int defined) {
   std::vector<int> out;
   for (int i : used_blank_positions(q.blanks)) {
-    if (i != defined && q.blanks[i].type() == 'N') out.push_back(i);
+    if (i != defined && q.blanks[i].type() == 'N' && key_names_blank(q, i)) out.push_back(i);
   }
   return out;
 }
@@ -117,7 +118,7 @@ std::vector<int> range_last_candidates(const Quorvel& q, int defined, int first,
   const records::BlankRecord& start = q.blanks[first];
   for (int i = first + 1; i < used_blank_count(q.blanks); ++i) {
     const records::BlankRecord& b = q.blanks[i];
-    if (i == defined || b.type() != 'N') continue;
+    if (i == defined || b.type() != 'N' || !key_names_blank(q, i)) continue;
     if (direction == 'H' ? b.row() == start.row() : b.column() == start.column()) out.push_back(i);
   }
   return out;

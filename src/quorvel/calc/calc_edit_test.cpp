@@ -7,6 +7,7 @@
 
 #include "quorvel/calc/calc.h"
 #include "quorvel/calc/calc_edit.h"
+#include "quorvel/calc/calc_edit_parts.h"
 #include "quorvel/layout/blank_table.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/screen.h"
@@ -223,6 +224,44 @@ TEST_F(CalcEditDialogue, TheHundredAndFirstCalculationIsRefused) {
   EXPECT_NE(shown.find("Maximum number of calculations already stored for this form."), std::string::npos) << shown;
   for (int i = 0; i < qv::kCalcSlots; ++i)
     EXPECT_EQ(q.calc.calc_table[static_cast<std::size_t>(i)].bytes, before[static_cast<std::size_t>(i)].bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// A definition names its blanks by the low bytes of row and column. A blank
+// on row 256 would be named by a key whose first byte is 0, which reads as
+// a free slot; a blank whose key an earlier blank already answers to would
+// be taken for that one. Neither can be a calculated blank, and neither is
+// offered for a variable.
+class CalcEditKeys : public CalcEditDialogue {};
+
+TEST_F(CalcEditKeys, ABlankOnRow256CannotBeCalculated) {
+  q.blanks[kAmount].set_row(256);  // still after Price in the table for this dialogue
+  answer_message();
+  bool completed = true;
+  ASSERT_TRUE(edit(completed));
+  EXPECT_FALSE(completed);
+  EXPECT_NE(shown.find("Cannot use calculator with this field."), std::string::npos) << shown;
+  for (const CalcDef& d : q.calc.calc_table) EXPECT_TRUE(d.free());
+}
+
+TEST_F(CalcEditKeys, ABlankAnEarlierBlanksKeyNamesCannotBeCalculated) {
+  q.blanks[kAmount].set_row(3 + 256);
+  q.blanks[kAmount].set_column(10);  // the key of Quantity (3, 10)
+  answer_message();
+  bool completed = true;
+  ASSERT_TRUE(edit(completed));
+  EXPECT_FALSE(completed);
+  EXPECT_NE(shown.find("Cannot use calculator with this field."), std::string::npos) << shown;
+}
+
+TEST_F(CalcEditKeys, BlanksThatAKeyCannotNameAreNotOfferedForVariables) {
+  q.blanks[kQuantity].set_row(256);
+  q.blanks[kMiddle].set_row(5 + 256);
+  q.blanks[kMiddle].set_column(10);  // answers to First's key
+  EXPECT_EQ(qv::calc_edit::formula_blanks(q, kAmount), (std::vector<int>{kPrice, kFirst, kLast}));
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ constexpr int kSetEndOfForm = 82;
 constexpr int kEraseData = 83;
 constexpr int kTooManyBlanks = 84;
 constexpr int kCalcTableFull = 85;
+constexpr int kCalculatorNotForField = 86;  // "Cannot use calculator with this field."
 constexpr int kCalcFormatError = 87;
 constexpr int kDeleteDependedOn = 88;
 constexpr int kCalcCreateFailed = 89;
