@@ -5,6 +5,7 @@
 #include "quorvel/layout/layout_values.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
+#include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
 
 namespace qv {
@@ -64,6 +65,17 @@ int16_t load_layout(Quorvel& q) {
   q.shell.layout_open = false;
   const bool complete = st == 0 || st == platform::recman_status::kEndOfFile;
   return complete ? 0 : st;
+}
+
+bool read_current_layout(Quorvel& q) {
+  int16_t st = q.shell.layout_open ? 0 : open_layout(q);
+  if (st == 0) st = load_layout(q);
+  if (st == 0) return true;
+  show_message(q, msg::kLayoutOpenFailed, st);
+  db_close(q, q.index.layout_path);
+  q.shell.layout_open = false;
+  clear_table(q.blanks);
+  return false;
 }
 
 }  // namespace qv
