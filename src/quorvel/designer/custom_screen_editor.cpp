@@ -28,7 +28,7 @@ enum Command : uint16_t {
 
 // Words and help lines of the editor's menus; entry 0 of each is what the
 // boundary entries point to.
-const char* const kWords[] = {"Dummy", "Edit",  "Blanks", "Color",  "Pages",  "Print", "Toggle", "Save",
+const char* const kWords[] = {"Dummy", "Edit",  "Blanks", "Color",  "Marks",  "Print", "Toggle", "Save",
                               "Return", "Insert", "Delete", "Order", "Drawing", "Change", "All", "Label",
                               "Border", "Field", "Clear"};
 enum Word : uint8_t {
