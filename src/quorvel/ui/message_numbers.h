@@ -90,5 +90,15 @@ constexpr int kAbortPrompt = 125;
 constexpr int kLinkNotFound = 126;      // "Unable to find link !!! Re-establish link in form layout mode."
 constexpr int kEditDefaults = 127;
 
+// The custom screen editor's.
+constexpr int kNoCustomScreenFile = 40;
+constexpr int kBlankNotOnScreen = 41;
+constexpr int kBlankAlreadyOnScreen = 42;
+constexpr int kBlankDoesNotFit = 43;
+constexpr int kCustomScreenOff = 50;  // 51: "... is currently ON ..."
+constexpr int kReorderPrompt = 56;
+constexpr int kPrecedePrompt = 57;
+constexpr int kBlankNotInWindow = 115;
+constexpr int kTooManyPages = 116;
 }  // namespace qv::msg
 
