@@ -51,8 +51,11 @@ void add_custom_form(harness::Session& s, const std::vector<Place>& places,
 
   q.custom_screen.image.clear(0x07);
   for (int c = 0; c < 5; ++c) q.custom_screen.image.set(0, c, static_cast<uint8_t>("Label"[c]), 0x1E);
+  // A damaged placement outside the screen has no cells to mark.
   for (const Place& p : places) {
-    for (int c = 0; c < 5; ++c) q.custom_screen.image.set(p.row, p.col + c, '_', 0x70);
+    for (int c = 0; c < 5; ++c) {
+      if (qv::ScreenImage::inside(p.row, p.col + c)) q.custom_screen.image.set(p.row, p.col + c, '_', 0x70);
+    }
   }
   ASSERT_TRUE(qv::write_custom_screen_image(q, "CUST.cus"));
   q.entry.page_table.fill(qv::PageMark{});
