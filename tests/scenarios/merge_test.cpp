@@ -260,3 +260,20 @@ TEST_F(MergeScenario, OutCurrentAppendsTheCopyOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MergeScenario, CodePage437FilesOnRequestAndEitherReadBack) {
+  use_invoice();
+  save_copy_with({{"Invoice number", "Caf\x82"}});
+  q().merge.cp437_files = true;  // as --merge-cp437 sets it
+  command(qv::merge_out_all);
+  const std::string cp437_file = s.read_file("INVOICE.FEA");
+  EXPECT_NE(cp437_file.find(",\"Caf\x82\","), std::string::npos);
+  erase_stored_copies();
+  command(qv::merge_in_all);
+  ASSERT_EQ(stored_copies().size(), 1u);
+  EXPECT_STREQ(stored_copies()[0].value(q().blanks[blank_named("Invoice number")].data_offset()), "Caf\x82");
+}
+
+}  // namespace

@@ -229,6 +229,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
   if (!cl) return end_run(q, 2);
   s.data_dir = cl->data_dir;
   s.mono_requested = cl->mono;
+  q.merge.cp437_files = cl->merge_cp437;
   s.form_index_path = s.data_dir + "FORM.FEX";
 
   screen_init(q);
