@@ -14,6 +14,7 @@
 #include "quorvel/storage/db.h"
 #include "quorvel/ui/keys.h"
 #include "tests/harness/harness.h"
+#include "tests/scenarios/copies_fixture.h"
 #include "tests/scenarios/scenario_forms.h"
 
 namespace {
@@ -277,3 +278,19 @@ TEST_F(MergeScenario, CodePage437FilesOnRequestAndEitherReadBack) {
 }
 
 }  // namespace
+
+namespace copies_scenarios {
+namespace {
+
+TEST_F(CopiesScenario, MergeInAllKeepsOnlyAsManyCopiesAsTheFormKeeps) {
+  select(two_blank_form("5"));
+  open();
+  std::string file;
+  for (int i = 1; i <= 10; ++i) file += "\"C" + std::to_string(i) + "\",\"26/12/" + std::to_string(10 + i) + "\"\r\n";
+  s.write_file("TEST.FEA", file);
+  run(qv::merge_in_all);
+  EXPECT_EQ(stored_records(), 6u) << "five copies and the default copy";
+}
+
+}  // namespace
+}  // namespace copies_scenarios
