@@ -9,6 +9,7 @@
 #include "quorvel/designer/designer_state.h"
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/links/link_state.h"
+#include "quorvel/merge/merge_state.h"
 #include "quorvel/printing/printer_state.h"
 #include "quorvel/shell/shell_state.h"
 #include "quorvel/storage/storage_state.h"
@@ -40,6 +41,7 @@ struct Quorvel {
   CalcState calc;            // calc: the current form's calculation definitions
   LinkState links;           // links: the layout a link last led to
   CustomScreenState custom_screen;  // custom screen: the 200 x 136 image, its colours and file
+  MergeState merge;          // merge: the open merge file and its mode
 };
 
 }  // namespace qv

@@ -139,11 +139,13 @@ const DispatchRow kRows[] = {
      "Enter left margin"},
     {"TypeCustom", 65, Built::kYes, "Enter", kClear, {22, kUnset}, kClear, 1, Ran::kQuestionOrPrompt,
      "Custom entry screen must be created for this form, Press any key to continue"},
-    {"MergeInCurrent", 66, Built::kNotYet, "Enter Esc", kClear, kByEntry, kClear, 1, Ran::kNoticeThenEntry},
-    {"MergeOutCurrent", 67, Built::kNotYet, "Enter", kClear, {45, 0}, kClear, 1, Ran::kNotBuiltNotice},
-    {"MergeStop", 68, Built::kNotYet, "Enter", kClear, {36, 0}, kClear, 1, Ran::kNotBuiltNotice},
-    {"MergeInAll", 75, Built::kNotYet, "Enter", kClear, {41, 0}, kClear, 1, Ran::kNotBuiltNotice},
-    {"MergeOutAll", 76, Built::kNotYet, "Enter", kClear, {45, 0}, kClear, 1, Ran::kNotBuiltNotice},
+    {"MergeInCurrentWithoutAFile", 66, Built::kYes, "Enter Esc", kClear, kByEntry, kClear, 1, Ran::kDataEntry,
+     "Mail-Merge data file was not found."},
+    {"MergeOutCurrent", 67, Built::kYes, "", kClear, {45, 0}, kClear, 1, Ran::kNothing},
+    {"MergeStop", 68, Built::kYes, "", kClear, {36, 0}, kClear, 1, Ran::kNothing},
+    {"MergeInAllWithoutAFile", 75, Built::kYes, "Enter", kClear, {41, 0}, kClear, 1, Ran::kQuestionOrPrompt,
+     "Mail-Merge data file was not found."},
+    {"MergeOutAllWithoutCopies", 76, Built::kYes, "", kClear, {45, 0}, kClear, 1, Ran::kNothing},
     {"ResidentLoad", 80, Built::kNotYet, "Enter", kClear, {53, 0}, kClear, 1, Ran::kNotBuiltNotice},
     {"ResidentHotKey", 81, Built::kNotYet, "Enter", kClear, {53, 0}, kClear, 1, Ran::kNotBuiltNotice},
     {"LayoutDesigner", 100, Built::kDesigner, "Esc", kClear, {1, 100}, kClear, 1, Ran::kLayoutEditor},
@@ -275,14 +277,13 @@ TEST_F(CopiesScenario, AWordNotBuiltYetSaysSoAndItsMenuOpensAgain) {
   ASSERT_TRUE(formtext::build_form_text(s.machine().recman(), "", two_blank_form()).ok);
   std::string notice, menu_after;
   s.ahead("Space");
-  s.keys("u Enter");      // Use, the only form: the copy menu
-  s.keys("m o c");        // Merge > Out > Current
+  s.keys("r l");          // Resident > Load
   s.then([&] { notice = s.row(24); });
   s.keys("Enter");
   s.then([&] { menu_after = s.row(22); });
   EXPECT_EQ(s.run(), -1);
-  EXPECT_EQ(trimmed(notice), " Merge > Out > Current: not available yet in this version");
-  EXPECT_EQ(trimmed(menu_after), " Current  All  Return");
+  EXPECT_EQ(trimmed(notice), " Resident > Load: not available yet in this version");
+  EXPECT_EQ(trimmed(menu_after), " Load  Hot-Key  Return");
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ int16_t load_default_copy(Quorvel& q);
 // A new copy pre-filled with the defaults (copy_state 1).
 void new_copy_from_defaults(Quorvel& q);
 void save_copy(Quorvel& q);
+// After an insert: when the form keeps at most N copies and the file now holds
+// more than N of them besides the default copy, the copy just inserted goes.
+// True when it went.
+bool apply_copy_limit(Quorvel& q);
 void add_copy(Quorvel& q);
 void erase_copy(Quorvel& q);
 void first_copy(Quorvel& q);

@@ -16,9 +16,8 @@ namespace {
 
 constexpr int kDeleteEntryColumn = 26;
 
-// After an insert: when the form keeps at most N copies and the file now holds
-// more than N of them besides the default copy, the copy just inserted goes.
-// True when it went.
+}  // namespace
+
 bool apply_copy_limit(Quorvel& q) {
   const long limit = copy_limit(q);
   if (limit < 1) return false;
@@ -33,6 +32,8 @@ bool apply_copy_limit(Quorvel& q) {
   if (st != 0) show_message(q, msg::kCopyDeleteFailed, st);
   return st == 0;
 }
+
+namespace {
 
 // Save stays on the copy menu, so the new copy that replaces one the file did
 // not keep is drawn here, as opening the copies draws it: the screen must not

@@ -9,6 +9,7 @@ namespace qv {
 namespace {
 
 const std::string kDesignOption = "--design=";
+const std::string kMergeCp437Option = "--merge-cp437";
 constexpr std::size_t kMaxFormName = 8;
 
 bool begins_with_mono(const std::string& word) { return platform::starts_with_ignoring_ascii_case(word, "mono"); }
@@ -90,6 +91,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& al
   CommandLine cl;
   std::vector<std::string> args;
   for (const std::string& word : all_args) {
+    if (word == kMergeCp437Option) {
+      cl.merge_cp437 = true;
+      continue;
+    }
     if (word.rfind(kDesignOption, 0) != 0) {
       args.push_back(word);
       continue;
@@ -137,7 +142,7 @@ ProgramOptions parse_program_options(const std::vector<std::string>& argv_words,
   }
   for (const auto& word : argv_words) {
     // The designer's form is the program's own word, not a platform option.
-    if (word.rfind(kDesignOption, 0) == 0) {
+    if (word.rfind(kDesignOption, 0) == 0 || word == kMergeCp437Option) {
       out.args.push_back(word);
     } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
       apply_option(out, word);
@@ -149,9 +154,11 @@ ProgramOptions parse_program_options(const std::vector<std::string>& argv_words,
 }
 
 std::string usage_text() {
-  return "Usage: quorvel [--design=NAME] [directory] [mono] [options]\n"
+  return "Usage: quorvel [--design=NAME] [--merge-cp437] [directory] [mono] [options]\n"
          "\n"
          "  --design=NAME    open the layout designer on the stored form NAME\n"
+         "  --merge-cp437    write mail-merge files in code page 437, as older tools\n"
+         "                   read them (UTF-8 otherwise; both are read)\n"
          "  directory        the data directory: the form catalog FORM.FEX and every form's\n"
          "                   files (default: the current directory); a letter alone, or with\n"
          "                   \":\", names a DOS drive (see --drive)\n"

@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line: `quorvel [--design=NAME] [directory] [mono]`
+// The program's command line: `quorvel [--design=NAME] [--merge-cp437] [directory] [mono]`
 // after the platform options (other words beginning with "--") have been
 // taken out.
 #include <optional>
@@ -18,6 +18,7 @@ struct CommandLine {
   std::string data_dir;
   bool mono = false;
   std::string design_form;  // --design=NAME: the form the designer opens on
+  bool merge_cp437 = false; // --merge-cp437: merge files written in code page 437
 };
 
 // Data directory and monochrome switch, or nothing (and the reason in

@@ -52,6 +52,18 @@ TEST(CommandLine, DesignNamesTheFormAndLeavesTheOtherWords) {
   EXPECT_EQ(options.args, (std::vector<std::string>{"--design=ORDER", "forms"}));
 }
 
+TEST(CommandLine, MergeCp437IsTheProgramsOwnWordAnywhere) {
+  auto cl = parse_command_line({"forms", "--merge-cp437", "mono"});
+  ASSERT_TRUE(cl.has_value());
+  EXPECT_TRUE(cl->merge_cp437);
+  EXPECT_EQ(cl->data_dir, "forms\\");
+  EXPECT_TRUE(cl->mono);
+  EXPECT_FALSE(parse_command_line({"forms"})->merge_cp437);
+  const ProgramOptions options = parse_program_options({"--quiet", "--merge-cp437", "forms"}, nullptr);
+  EXPECT_TRUE(options.error.empty());
+  EXPECT_EQ(options.args, (std::vector<std::string>{"--merge-cp437", "forms"}));
+}
+
 TEST(CommandLine, LongDirectoriesAreTakenWholeOrRefused) {
   std::string dir255(255, 'd');
   auto cl = parse_command_line({dir255});

@@ -15,11 +15,6 @@ struct NotBuiltCommand {
 };
 
 inline constexpr NotBuiltCommand kNotBuiltCommands[] = {
-    {66, "Merge > In > Current"},
-    {67, "Merge > Out > Current"},
-    {68, "Merge > Stop"},
-    {75, "Merge > In > All"},
-    {76, "Merge > Out > All"},
     {80, "Resident > Load"},
     {81, "Resident > Hot-Key"},
 };

@@ -144,7 +144,7 @@ void dispatch_command(Quorvel& q, int command) {
     case 29: key_retrieve(q); break;
     case 30: wildcard_command(q); break;
     case 32:
-      merge_off(q);
+      merge_close(q);
       s.locate_mode = false;
       s.defaults_mode = false;
       hide_cursor(q);
@@ -199,7 +199,7 @@ void dispatch_command(Quorvel& q, int command) {
       next_menu(q, menu_start::kMergeOut);
       break;
     case 68:
-      run_work(q, command, merge_off);
+      run_work(q, command, merge_stop);
       next_menu(q, menu_start::kMerge);
       break;
     case 75:
@@ -229,6 +229,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
   if (!cl) return end_run(q, 2);
   s.data_dir = cl->data_dir;
   s.mono_requested = cl->mono;
+  q.merge.cp437_files = cl->merge_cp437;
   s.form_index_path = s.data_dir + "FORM.FEX";
 
   screen_init(q);

@@ -1,0 +1,45 @@
+#include "quorvel/merge/merge_file.h"
+
+#include "platform/codepage/cp437.h"
+#include "quorvel/merge/merge_line.h"
+
+namespace qv {
+
+namespace {
+
+// A character of code page 437 takes at most three bytes of UTF-8, so a line
+// with more raw bytes than this is too long in either encoding.
+constexpr std::size_t kMaxRawLine = 3 * kMaxMergeLine;
+
+}  // namespace
+
+LineRead read_merge_file_line(std::FILE* f, MergeLine& line) {
+  std::string raw;
+  bool too_long = false;
+  int c = std::getc(f);
+  if (c == EOF) return LineRead::kEnd;
+  line.ended_by_line_end = false;
+  for (; c != EOF; c = std::getc(f)) {
+    if (c == '\n') {
+      line.ended_by_line_end = true;
+      break;
+    }
+    if (raw.size() < kMaxRawLine + 2) {
+      raw.push_back(static_cast<char>(c));
+    } else {
+      too_long = true;  // read on to the end of the line, keeping nothing
+    }
+  }
+  while (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  if (too_long || raw.size() > kMaxRawLine) return LineRead::kTooLong;
+  line.text = cp437::text_file_to_bytes(raw);
+  return line.text.size() > kMaxMergeLine ? LineRead::kTooLong : LineRead::kLine;
+}
+
+std::string disk_line(const std::string& cp437_line, bool cp437) {
+  std::string out = cp437 ? cp437_line : cp437::bytes_to_utf8(cp437_line);
+  out += "\r\n";
+  return out;
+}
+
+}  // namespace qv

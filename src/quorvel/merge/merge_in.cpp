@@ -1,0 +1,116 @@
+// In > Current and In > All: lines of the merge file become copies.
+#include <optional>
+
+#include "quorvel/calc/calc.h"
+#include "quorvel/entry/copies.h"
+#include "quorvel/entry/entry.h"
+#include "quorvel/merge/merge.h"
+#include "quorvel/merge/merge_file.h"
+#include "quorvel/merge/merge_line.h"
+#include "quorvel/merge/merge_open.h"
+#include "quorvel/merge/merge_order.h"
+#include "quorvel/merge/merge_report.h"
+#include "quorvel/storage/db.h"
+#include "quorvel/ui/keys.h"
+#include "quorvel/ui/message_numbers.h"
+#include "quorvel/ui/messages.h"
+#include "quorvel/ui/screen.h"
+
+namespace qv {
+
+namespace {
+
+enum class Outcome { kFilled, kBad, kEnd };
+
+// Reads the next line of the open merge file into `copy`; a bad line is
+// reported.
+Outcome next_line_into(Quorvel& q, const std::vector<int16_t>& order, CopyBuffer& copy) {
+  MergeLine line;
+  const LineRead r = read_merge_file_line(q.merge.file.get(), line);
+  if (r == LineRead::kEnd) return Outcome::kEnd;
+  ++q.merge.lines_read;
+  if (r == LineRead::kTooLong) {
+    report_long_line(q, q.merge.lines_read);
+    return Outcome::kBad;
+  }
+  if (std::optional<LineError> e = read_merge_line(line.text, line.ended_by_line_end, q.blanks, order, copy)) {
+    report_field_error(q, *e, q.merge.lines_read);
+    return Outcome::kBad;
+  }
+  return Outcome::kFilled;
+}
+
+// Stores the copy buffer as a new copy as Save does: calculations brought up
+// to date, stamped now, the copy limit applied. False when the insert failed.
+bool store_new_copy(Quorvel& q) {
+  run_all_calculations(q);
+  q.copy.set_stamp(date_stamp(q));
+  if (int16_t st = db_insert(q, q.index.copies_path); st != 0) {
+    show_message(q, msg::kCopyAddFailed, st);
+    return false;
+  }
+  apply_copy_limit(q);
+  return true;
+}
+
+// Every line is read before any is stored; the number of lines, or nothing
+// when one is bad.
+std::optional<long> check_every_line(Quorvel& q, const std::vector<int16_t>& order, const CopyBuffer& start) {
+  long lines = 0;
+  for (;;) {
+    CopyBuffer scratch = start;
+    const Outcome o = next_line_into(q, order, scratch);
+    if (o == Outcome::kEnd) return lines;
+    if (o == Outcome::kBad) return std::nullopt;
+    ++lines;
+  }
+}
+
+}  // namespace
+
+void merge_in_current(Quorvel& q) {
+  const std::vector<int16_t> order = merge_order(q);
+  if (q.merge.mode != merge_mode::kImportOne || !q.merge.file) {
+    if (!merge_open_for_reading(q, merge_mode::kImportOne)) return;
+  }
+  q.shell.defaults_mode = false;
+  q.shell.locate_mode = false;
+  new_copy_from_defaults(q);
+  if (next_line_into(q, order, q.copy) == Outcome::kEnd) {
+    merge_close(q);
+    show_message(q, msg::kNoMoreMergeData);
+  }
+}
+
+void merge_in_all(Quorvel& q) {
+  const std::vector<int16_t> order = merge_order(q);
+  if (!merge_open_for_reading(q, merge_mode::kImportAll)) return;
+  clear_bottom_line(q);
+  q.shell.defaults_mode = false;
+  q.shell.locate_mode = false;
+  new_copy_from_defaults(q);
+  const CopyBuffer start = q.copy;
+
+  const std::optional<long> lines = check_every_line(q, order, start);
+  if (lines && std::fseek(q.merge.file.get(), 0, SEEK_SET) == 0) {
+    q.merge.lines_read = 0;
+    for (long n = 1; n <= *lines; ++n) {
+      q.copy = start;
+      // The file was read whole a moment ago; a line that turns bad now means
+      // it changed under us, and what is stored so far stays.
+      if (next_line_into(q, order, q.copy) != Outcome::kFilled) break;
+      if (!store_new_copy(q)) break;
+      show_progress(q, static_cast<int>(n), static_cast<int>(*lines), 1);
+      if (key_waiting(q) && read_whole_key(q) == key::kEsc) break;
+    }
+  }
+  merge_close(q);
+  clear_bottom_line(q);
+  // The screen shows a new copy, as after Save.
+  q.copy = start;
+  q.shell.copy_state = 1;
+  q.entry.display_only = true;
+  run_entry(q);
+}
+
+}  // namespace qv
