@@ -34,7 +34,9 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 BuildResult build(harness::Session& s, const std::string& text) {
-  return build_form_text(s.machine().recman(), "", text);
+  BuildOptions options;
+  options.fs = &s.machine().fs();
+  return build_form_text(s.machine().recman(), "", text, options);
 }
 
 void build_clean(harness::Session& s, const std::string& text) {
@@ -138,13 +140,13 @@ TEST(RoundTrip, BuildExportBuildGivesTheSameFilesByteForByte) {
   harness::Session second;
   for (const char* name : {"CUSTOMER", "INVOICE"}) {
     std::string error;
-    auto d = export_form(first.machine().recman(), "", name, error);
+    auto d = export_form(first.machine().recman(), "", name, error, &first.machine().fs());
     ASSERT_TRUE(d) << error;
     const std::string text = write_form_text(*d);
     EXPECT_EQ(text, harness::read_demo_file(std::string(name) + ".form"));
     build_clean(second, text);
   }
-  for (const char* file : {"CUSTOMER.FEL", "INVOICE.FEL", "INVOICE.FEC"}) {
+  for (const char* file : {"CUSTOMER.FEL", "INVOICE.FEL", "INVOICE.FEC", "INVOICE.cus", "INVOICE.FEP"}) {
     EXPECT_EQ(second.read_file(file), first.read_file(file)) << file;
   }
 }

@@ -3,6 +3,7 @@
 // page marks.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 #include "platform/codepage/cp437.h"
@@ -106,7 +107,8 @@ std::string write_screen_lines(const ScreenDescription& s, const std::vector<rec
       "# under it: a symbol per cell naming a colour, a space the screen colour.\n";
   out += padded("screen-colour", 16) + hex(s.label_colour) + "  # " + colour_name(s.label_colour) + "\n";
   for (const auto& c : colours) {
-    out += "colour " + quoted(std::string(1, static_cast<char>(c.symbol))) + " " + hex(c.attr) + "  # " +
+    const std::string sym(1, static_cast<char>(c.symbol));
+    out += "colour " + (std::isalnum(c.symbol) ? sym + "  " : quoted(sym)) + " " + hex(c.attr) + "  # " +
            colour_name(c.attr) + "\n";
   }
   for (int row = 0; row < qv::kScreenImageRows; ++row) {
