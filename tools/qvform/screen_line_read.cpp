@@ -158,14 +158,26 @@ std::optional<ScreenDescription> ScreenLines::finish(std::vector<BlankRecord>& b
   place_blanks(s, blanks, errors);
   check_pages(places_.size(), errors);
 
-  for (const auto& [row, text] : text_) {
+  warn_stray_underscores(blanks, warnings);
+  for (const Page& p : pages_) s.pages.push_back(p.page);
+  return s;
+}
+
+// A "_" of a text row that no placed blank covers: the screen editor takes
+// it for a blank's cell and never writes over it.
+void ScreenLines::warn_stray_underscores(const std::vector<BlankRecord>& blanks,
+                                         std::vector<TextError>& warnings) const {
+  auto covered = [&](int row, int col) {
+    return std::any_of(blanks.begin(), blanks.end(), [&](const BlankRecord& b) {
+      return b.on_custom_screen() == 1 && b.screen_row() == row && col >= b.screen_col() &&
+             col < b.screen_col() + b.length();
+    });
+  };
+  for (const auto& entry : text_) {
+    const int row = entry.first;
+    const Row& text = entry.second;
     for (std::size_t c = 0; c < text.bytes.size(); ++c) {
-      if (text.bytes[c] != '_') continue;
-      const bool under_blank = std::any_of(places_.begin(), places_.end(), [&](const Place& p) {
-        auto b = std::find_if(blanks.begin(), blanks.end(), [&](const BlankRecord& r) { return r.blank_id() == p.blank; });
-        return b != blanks.end() && p.row == row && static_cast<int>(c) >= p.col && static_cast<int>(c) < p.col + b->length();
-      });
-      if (!under_blank) {
+      if (text.bytes[c] == '_' && !covered(row, static_cast<int>(c))) {
         warnings.push_back({text.line, "column " + std::to_string(c) +
                                            ": \"_\" marks a blank's cells, but no blank is placed there (the "
                                            "screen editor will not write over it)"});
@@ -173,8 +185,6 @@ std::optional<ScreenDescription> ScreenLines::finish(std::vector<BlankRecord>& b
       }
     }
   }
-  for (const Page& p : pages_) s.pages.push_back(p.page);
-  return s;
 }
 
 void ScreenLines::place_blanks(ScreenDescription& s, std::vector<BlankRecord>& blanks,

@@ -51,6 +51,7 @@ class ScreenLines {
   std::string read_page(int line, const std::vector<Token>& args);
   void place_blanks(ScreenDescription& s, std::vector<records::BlankRecord>& blanks, std::vector<TextError>& errors);
   void check_pages(std::size_t placed, std::vector<TextError>& errors);
+  void warn_stray_underscores(const std::vector<records::BlankRecord>& blanks, std::vector<TextError>& warnings) const;
 
   bool any_ = false;
   std::optional<uint8_t> label_colour_;
