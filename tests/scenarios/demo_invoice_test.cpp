@@ -60,10 +60,17 @@ void invoice_at_customer_number(harness::Session& s) {
   s.keys("u Down Enter Esc Enter Enter");
 }
 
-TEST(DemoInvoiceScenario, ACustomerNumberTypedInPartFillsThePulledAddress) {
+// The demo's customer card and invoice, built as the demo directory has them.
+class DemoForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+    scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  }
   harness::Session s;
-  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
-  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+};
+
+TEST_F(DemoForms, ACustomerNumberTypedInPartFillsThePulledAddress) {
   store_customer(s);
   invoice_at_customer_number(s);
   s.text("c1").keys("Enter");
@@ -75,10 +82,7 @@ TEST(DemoInvoiceScenario, ACustomerNumberTypedInPartFillsThePulledAddress) {
   EXPECT_NE(s.screen_text().find("Smithers Hardware"), std::string::npos) << s.screen_text();
 }
 
-TEST(DemoInvoiceScenario, ALinkThatFindsNothingKeepsTheTypedText) {
-  harness::Session s;
-  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
-  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+TEST_F(DemoForms, ALinkThatFindsNothingKeepsTheTypedText) {
   store_customer(s);
   invoice_at_customer_number(s);
   s.text("Z9").keys("Enter");
@@ -89,10 +93,7 @@ TEST(DemoInvoiceScenario, ALinkThatFindsNothingKeepsTheTypedText) {
 }
 
 // Type > Formatted prints what the calculations computed.
-TEST(DemoInvoiceScenario, PrintingPrintsTheComputedValues) {
-  harness::Session s;
-  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
-  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+TEST_F(DemoForms, PrintingPrintsTheComputedValues) {
   s.ahead("Space").keys("u Down Enter Esc");
   enter_times(s, 11);
   s.text("3").keys("Enter Enter").text("2.50").keys("Enter Enter");

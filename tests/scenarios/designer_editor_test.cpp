@@ -56,7 +56,7 @@ TEST_F(DesignerEditor, DesignOptionOpensTheEditorOnTheStoredForm) {
   EXPECT_EQ(grid_row(0).substr(4, 3), "___");
   EXPECT_EQ(grid_row(2).substr(9, 4), "____");
   EXPECT_EQ(s.row_bytes(12).substr(1, 4), "   1");
-  EXPECT_NE(s.row_bytes(24).find("F9 Custom screen (not built yet)"), std::string::npos) << s.screen_text();
+  EXPECT_NE(s.row_bytes(24).find("F9 Custom screen"), std::string::npos) << s.screen_text();
   EXPECT_EQ(q().designer.cursor_row, 1);
 }
 

@@ -33,19 +33,9 @@ void drop_form(Quorvel& q) {
 }
 
 bool load_form_layout(Quorvel& q) {
-  if (!q.shell.layout_open) {
-    if (int16_t st = open_layout(q); st != 0) {
-      show_message(q, msg::kLayoutOpenFailed, st);
-      drop_form(q);
-      return false;
-    }
-  }
-  if (int16_t st = load_layout(q); st != 0) {
-    show_message(q, msg::kLayoutOpenFailed, st);
-    drop_form(q);
-    return false;
-  }
-  return true;
+  if (read_current_layout(q)) return true;
+  drop_form(q);
+  return false;
 }
 
 }  // namespace

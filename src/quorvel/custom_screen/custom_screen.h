@@ -6,8 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "records/blank_record.h"
+
 namespace qv {
 struct Quorvel;
+struct CustomScreenState;
+
+// The window of the custom screen on the display: rows 0 to 20, columns 0 to 79.
+constexpr int kCustomWindowRows = 21;
+constexpr int kCustomWindowCols = 80;
+// The highest view origin that still fills the window from the image.
+constexpr int kCustomMaxTop = 179;
+constexpr int kCustomMaxLeft = 56;
 
 // The custom screen file of form `form_name` in directory `dir` (a data
 // directory prefix: "", "forms\\", "A:"); `capitals` gives the extension as
@@ -25,6 +35,9 @@ void load_custom_screen(Quorvel& q);
 // colour; a short file fills the cells it does not cover with spaces in the
 // label colour (its first byte).
 void read_custom_screen(Quorvel& q, std::string_view file_name);
+// The same into `screen`, leaving the screen in memory as it is (custom
+// printing reads the stored screen without disturbing the one in use).
+void read_custom_screen_into(Quorvel& q, std::string_view file_name, CustomScreenState& screen);
 
 // Writes only the image to `file_name`: beside it first, then renamed over
 // it, so a failure leaves the old file whole. The image is not changed. A
@@ -40,11 +53,11 @@ bool write_custom_screen_image(Quorvel& q, std::string_view file_name);
 // (outside copy mode), so that unsaved placements are never taken for saved.
 bool write_custom_screen(Quorvel& q, bool copy_mode);
 
+// Draws image rows top..top + 20, columns left..left + 79 on display rows
+// 0..20, each cell in its own colour, and makes (top, left) the view origin.
+void draw_custom_window(Quorvel& q, int top, int left);
+// The colour of the blank's field: the attribute of its first cell.
+uint8_t blank_field_colour(const Quorvel& q, const records::BlankRecord& blank);
 // True when the form's custom screen flag is set and the screen holds entry blanks.
-bool custom_screen_in_use(Quorvel& q);
-// Entry on the custom screen; returns the ending key. Only called when in use.
-uint16_t custom_entry(Quorvel& q);
-// Prints the copy through the custom screen (-1 nothing printed, 27 aborted, 0 done).
-int print_custom(Quorvel& q, int mode);
-void toggle_custom_printing(Quorvel& q);
+bool custom_screen_in_use(const Quorvel& q);
 }  // namespace qv

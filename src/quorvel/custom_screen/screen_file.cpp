@@ -59,8 +59,9 @@ void load_custom_screen(Quorvel& q) {
   read_custom_screen(q, s.file_name);
 }
 
-void read_custom_screen(Quorvel& q, std::string_view file_name) {
-  CustomScreenState& s = q.custom_screen;
+void read_custom_screen(Quorvel& q, std::string_view file_name) { read_custom_screen_into(q, file_name, q.custom_screen); }
+
+void read_custom_screen_into(Quorvel& q, std::string_view file_name, CustomScreenState& s) {
   std::FILE* f = q.machine.fs().open(file_name, "rb");
   if (f == nullptr) {
     s.image.clear(attr_normal(q));

@@ -13,23 +13,6 @@
 
 namespace qv {
 
-namespace {
-
-bool load_stored_layout(Quorvel& q) {
-  int16_t st = q.shell.layout_open ? 0 : open_layout(q);
-  if (st == 0) st = load_layout(q);
-  if (st != 0) {
-    show_message(q, msg::kLayoutOpenFailed, st);
-    db_close(q, q.index.layout_path);
-    q.shell.layout_open = false;
-    clear_table(q.blanks);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool open_design_form(Quorvel& q, std::string_view name) {
   const std::string wanted(name);
   if (int16_t st = read_form(q, wanted); st != 0) {
@@ -40,7 +23,7 @@ bool open_design_form(Quorvel& q, std::string_view name) {
   std::copy_n(wanted.begin(), std::min(wanted.size(), q.index.current_form.size() - 1), q.index.current_form.begin());
   q.shell.index_state = 2;
   form_file_names(q);
-  if (!load_stored_layout(q)) return false;
+  if (!read_current_layout(q)) return false;
   load_page_marks(q);
   load_calculations(q);
   q.blanks.layout_modified = false;
@@ -53,7 +36,7 @@ void reload_design_form(Quorvel& q) {
   db_close(q, q.index.layout_path);
   q.shell.layout_open = false;
   clear_table(q.blanks);
-  if (load_stored_layout(q)) load_calculations(q);
+  if (read_current_layout(q)) load_calculations(q);
   q.blanks.layout_modified = false;
   q.layout_save.save_step = 0;
   q.designer.calcs_modified = false;

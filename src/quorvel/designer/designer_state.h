@@ -7,6 +7,16 @@
 
 namespace qv {
 
+// The custom screen editor: which part of the image the window shows, how
+// the arrow keys draw and whether typing inserts.
+struct ScreenEditorState {
+  int16_t view_top = 0;
+  int16_t view_left = 0;
+  // 0 single lines, 1 double lines, 2 erase, 3 characters.
+  int16_t draw_mode = 3;
+  bool insert_mode = false;
+};
+
 struct DesignerState {
   // The cursor on the paper grid (from 1) and what it stands on: table
   // positions, -1 when there is none.
@@ -27,6 +37,7 @@ struct DesignerState {
   // The calculation definitions changed in this run of the designer, so
   // leaving it saves them with the layout.
   bool calcs_modified = false;
+  ScreenEditorState screen_editor;
 };
 
 struct LayoutSaveState {

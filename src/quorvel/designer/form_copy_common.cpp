@@ -22,16 +22,6 @@ namespace qv {
 
 namespace {
 
-bool load_current_layout(Quorvel& q) {
-  int16_t st = q.shell.layout_open ? 0 : open_layout(q);
-  if (st == 0) st = load_layout(q);
-  if (st != 0) {
-    show_message(q, msg::kLayoutOpenFailed, st);
-    return false;
-  }
-  return true;
-}
-
 // Nothing of a copy that failed stays under the new name.
 void remove_failed_copy(Quorvel& q, const std::string& name) {
   remove_form_files(q, q.shell.data_dir, name);
@@ -43,7 +33,7 @@ void remove_failed_copy(Quorvel& q, const std::string& name) {
 }  // namespace
 
 bool load_copy_source(Quorvel& q) {
-  if (!load_current_layout(q)) return false;
+  if (!read_current_layout(q)) return false;
   load_calculations(q);
   return true;
 }

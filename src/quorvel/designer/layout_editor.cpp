@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "quorvel/calc/calc.h"
+#include "quorvel/designer/custom_screen_editor.h"
 #include "quorvel/designer/layout_editor_parts.h"
 #include "quorvel/designer/layout_moves.h"
 #include "quorvel/designer/save_layout.h"
@@ -87,13 +88,7 @@ void remove_cursor_blank(Quorvel& q) {
 // Leaving: a changed layout is saved, and the calculations with it; when the
 // save did not run to its end the operator may drop the changes or go on.
 bool may_leave(Quorvel& q) {
-  if (!q.blanks.layout_modified && !q.designer.calcs_modified) return true;
-  if (save_layout(q)) {
-    if (q.designer.calcs_modified) save_calcs(q, false);
-    q.blanks.layout_modified = false;
-    q.designer.calcs_modified = false;
-    return true;
-  }
+  if (save_design_changes(q)) return true;
   if (!ask_yes_no(q, msg::kIgnoreChanges, kIgnoreChangesColumn)) {
     q.keys.queued_key = 0;  // an Alt-letter that asked to leave is dropped with the leaving
     return false;
@@ -102,7 +97,26 @@ bool may_leave(Quorvel& q) {
   return true;
 }
 
+// F9: the custom screen editor works on the layout as stored, so that the
+// placements it writes back find the same blanks in the layout database;
+// unsaved changes are saved first, and a save that fails keeps it closed.
+void open_custom_screen_editor(Quorvel& q) {
+  if (!save_design_changes(q)) return;
+  custom_screen_editor(q);
+  locate(q);
+  redraw_layout_screen(q);
+}
+
 }  // namespace
+
+bool save_design_changes(Quorvel& q) {
+  if (!q.blanks.layout_modified && !q.designer.calcs_modified) return true;
+  if (!save_layout(q)) return false;
+  if (q.designer.calcs_modified) save_calcs(q, false);
+  q.blanks.layout_modified = false;
+  q.designer.calcs_modified = false;
+  return true;
+}
 
 void layout_editor(Quorvel& q) {
   DesignerState& d = q.designer;
@@ -156,7 +170,7 @@ void layout_editor(Quorvel& q) {
       case key::kEnter: define_blank(q); break;
       case key::kF2: remove_cursor_blank(q); break;
       case key::kF3: switch_printer(q); break;
-      case kCustomScreenKey: beep(q); break;
+      case kCustomScreenKey: open_custom_screen_editor(q); break;
       case key::kEsc: break;
       default:
         alt_letter_to_menu(q);

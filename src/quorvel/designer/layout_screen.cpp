@@ -181,7 +181,7 @@ void draw_panel(Quorvel& q) {
 void draw_editor_help(Quorvel& q) {
   clear_bottom_line(q);
   put_text(q, 24, 0, attr_normal(q),
-           "Enter Define  F2 Remove  F3 Printer  Esc Leave  F9 Custom screen (not built yet)");
+           "Enter Define  F2 Remove  F3 Printer  Esc Leave  F9 Custom screen");
 }
 
 void open_layout_screen(Quorvel& q) {
@@ -189,6 +189,10 @@ void open_layout_screen(Quorvel& q) {
   d.cursor_row = d.cursor_col = 1;
   d.head_row = d.head_col = 1;
   d.auto_cr_pending = false;
+  redraw_layout_screen(q);
+}
+
+void redraw_layout_screen(Quorvel& q) {
   clear_screen(q);
   draw_panel_frame(q);
   draw_line_spacing(q);

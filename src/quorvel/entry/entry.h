@@ -10,6 +10,9 @@ struct Quorvel;
 uint16_t run_entry(Quorvel& q);
 // Data entry on the list screen: one blank per row; returns the ending key.
 uint16_t list_entry(Quorvel& q);
+// Data entry on the custom screen in entry order, page by page; returns the
+// ending key. Only called when the custom screen is in use.
+uint16_t custom_entry(Quorvel& q);
 // The Default command.
 void edit_defaults(Quorvel& q);
 // Key: a stored copy found by the value of a retrieval-key blank.

@@ -14,6 +14,20 @@ constexpr std::size_t kPageMarkRecordSize = 11;
 
 int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
+// The highest view origin that still fills the 21 x 80 window from the
+// 200 x 136 screen.
+constexpr int kMaxTop = 179, kMaxLeft = 56;
+
+// A page must show a window inside the screen and start no earlier than the
+// page before it; any other mark would show cells outside the screen or send
+// the paging backwards.
+bool usable_mark(const PageMark& mark, const PageMark* previous) {
+  if (mark.top_row < 0 || mark.top_row > kMaxTop) return false;
+  if (mark.left_col < 0 || mark.left_col > kMaxLeft) return false;
+  if (mark.first_entry < 0) return false;
+  return previous == nullptr || mark.first_entry >= previous->first_entry;
+}
+
 }  // namespace
 
 void load_page_marks(Quorvel& q) {
@@ -38,15 +52,15 @@ void load_page_marks(Quorvel& q) {
   }
   db_close(q, path);
 
+  int kept = 0;
   for (int i = 0; i < count; ++i) {
     const uint8_t* r = record(i).data();
-    PageMark& mark = e.page_table[static_cast<std::size_t>(i)];
-    mark.top_row = word_at(r);
-    mark.left_col = word_at(r + 2);
-    mark.first_entry = word_at(r + 4);
+    const PageMark mark{word_at(r), word_at(r + 2), word_at(r + 4)};
+    const PageMark* previous = kept == 0 ? nullptr : &e.page_table[static_cast<std::size_t>(kept - 1)];
+    if (usable_mark(mark, previous)) e.page_table[static_cast<std::size_t>(kept++)] = mark;
   }
-  e.page_table[static_cast<std::size_t>(count)] = PageMark{};
-  e.page_count = static_cast<int16_t>(count);
+  e.page_table[static_cast<std::size_t>(kept)] = PageMark{};
+  e.page_count = static_cast<int16_t>(kept);
 }
 
 }  // namespace qv

@@ -77,3 +77,26 @@ TEST(LoadPageMarks, AFormWithoutPageMarksHasNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marks whose window would reach outside the 200 x 136 screen, or that page
+// backwards, are dropped; the others keep their order.
+TEST(LoadPageMarks, MarksOutsideTheScreenOrPagingBackAreDropped) {
+  harness::Session s;
+  qv::Quorvel& q = s.program();
+  q.index.pagemark_path = kFile;
+  s.call([&] {
+    write_marks(q, {{0, 0, 1}, {180, 0, 3}, {21, 57, 4}, {-1, 0, 5}, {21, 56, 6}, {42, 0, 2}, {160, 10, 9}},
+                {0, 1, 2, 3, 4, 5, 6});
+  });
+  qv::load_page_marks(q);
+  ASSERT_EQ(q.entry.page_count, 3);
+  EXPECT_EQ(q.entry.page_table[0].first_entry, 1);
+  EXPECT_EQ(q.entry.page_table[1].left_col, 56);
+  EXPECT_EQ(q.entry.page_table[1].first_entry, 6);
+  EXPECT_EQ(q.entry.page_table[2].top_row, 160);
+  EXPECT_EQ(q.entry.page_table[3].top_row, -1);
+}
+
+}  // namespace

@@ -2,7 +2,7 @@
 // boxes of the paper form, reached by counting lines and columns.
 #include <cstring>
 
-#include "quorvel/entry/date_value.h"
+#include "quorvel/printing/print_value.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/keys.h"
@@ -11,70 +11,10 @@ namespace qv {
 
 namespace {
 
-constexpr uint8_t kCr = 13, kLf = 10, kFormFeed = 12, kBlank = ' ';
+constexpr uint8_t kFormFeed = 12, kBlank = ' ';
 constexpr uint16_t kUnplacedRow = 0xFFFF;
-constexpr int kDateLength = 8;
 // Without a form length, a continuous form is taken to be 11 inches long.
 constexpr int kNormalFormLines = 67, kCompressedFormLines = 265;
-
-// The print position while one copy is printed.
-struct Printhead {
-  Quorvel& q;
-  int line = 1;
-  int column = 1;
-
-  void byte(uint8_t b) {
-    send_byte(q, b);
-    ++column;
-  }
-  void blanks(int n) {
-    for (int i = 0; i < n; ++i) byte(kBlank);
-  }
-  void new_line() {
-    send_byte(q, kCr);
-    send_byte(q, kLf);
-    column = 1;
-  }
-};
-
-// The value at `offset` of the copy buffer: at most `max` characters, never
-// past the end of the buffer.
-std::string_view copy_value(const Quorvel& q, uint16_t offset, int max) {
-  if (offset >= kCopyBufferSize || max <= 0) return {};
-  const char* p = q.copy.value(offset);
-  const std::size_t room = static_cast<std::size_t>(kCopyBufferSize - offset);
-  return std::string_view(p, strnlen(p, std::min(room, static_cast<std::size_t>(max))));
-}
-
-void print_date(Printhead& head, const Quorvel& q, uint16_t offset) {
-  char stored[kDateLength] = {};
-  const std::string_view v = copy_value(q, offset, kDateLength);
-  std::memcpy(stored, v.data(), v.size());
-  bool ended = false;
-  for (int i : kDateShownOrder) {
-    ended = ended || stored[i] == 0;
-    head.byte(ended ? kBlank : static_cast<uint8_t>(stored[i]));
-  }
-}
-
-void print_value(Printhead& head, const Quorvel& q, const records::BlankRecord& blank, int mode) {
-  const int length = blank.length();
-  if (mode == 0) {
-    for (int i = 0; i < length; ++i) head.byte('X');
-    return;
-  }
-  const uint8_t type = blank.type();
-  if (type == 'D') {
-    print_date(head, q, blank.data_offset());
-    return;
-  }
-  const std::string_view value = copy_value(q, blank.data_offset(), length);
-  const int space = length - static_cast<int>(value.size());
-  if (type == 'R' || type == 'N') head.blanks(space);
-  if (type == 'C') head.blanks((space + 1) / 2);
-  for (char c : value) head.byte(static_cast<uint8_t>(c));
-  if (type != 'R' && type != 'N' && type != 'C') head.blanks(space);
-}
 
 // A continuous form ends where the next one begins. The top margin moved the
 // paper before line 1 without being counted in the current line, so the

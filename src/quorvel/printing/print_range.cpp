@@ -61,7 +61,7 @@ RangeJob print_copies_up_to(Quorvel& q, int blank, const KeyValue& stop) {
         show_prompt(q, msg::kAbortPrompt);
       }
       run_all_calculations(q);  // a stored copy may predate its calculations
-      const int result = print_copy(q, 1);
+      const int result = q.index.record.custom_printing() == 1 ? print_custom(q, 1) : print_copy(q, 1);
       if (result == -1) {
         job.stopped = true;
         break;

@@ -24,6 +24,12 @@ void set_top_margin(Quorvel& q);
 void set_left_margin(Quorvel& q);
 // Mode 1 formatted, 0 alignment: -1 nothing printed, 27 aborted, 0 done.
 int print_copy(Quorvel& q, int mode);
+// The same through the custom entry screen: the stored screen's text line by
+// line (up to each line's last non-blank, 66 or 264 lines, or a continuous
+// form's length) with the placed blanks' values at their screen places.
+int print_custom(Quorvel& q, int mode);
+// Type > Custom: asks whether to switch the form's custom printing on or off.
+void toggle_custom_printing(Quorvel& q);
 // Type > Multiple: a range of stored copies along one retrieval key, each
 // printed formatted; the operator's copy is in the buffer again afterwards.
 void print_range(Quorvel& q);

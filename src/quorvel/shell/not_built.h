@@ -15,7 +15,6 @@ struct NotBuiltCommand {
 };
 
 inline constexpr NotBuiltCommand kNotBuiltCommands[] = {
-    {65, "Type > Custom"},
     {66, "Merge > In > Current"},
     {67, "Merge > Out > Current"},
     {68, "Merge > Stop"},
@@ -27,7 +26,7 @@ inline constexpr NotBuiltCommand kNotBuiltCommands[] = {
 
 // Type > Formatted and Alignment of a form whose catalog record asks for
 // printing through its custom entry screen.
-inline constexpr bool kCustomPrintingBuilt = false;
+inline constexpr bool kCustomPrintingBuilt = true;
 inline constexpr std::string_view kCustomPrintingWords = "Printing through the custom screen";
 
 inline constexpr std::string_view kNotBuiltNotice = ": not available yet in this version";

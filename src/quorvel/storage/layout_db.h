@@ -15,5 +15,9 @@ int16_t open_layout(Quorvel& q);
 // entry order and closes the database. Returns 0 when the whole file (or the
 // first 599 blanks) was read, else the status of the read that failed.
 int16_t load_layout(Quorvel& q);
+// Opens the current form's layout database when it is not open and loads it.
+// A failure shows message 13 with the status, closes the database, empties
+// the blank table (no command works on part of a layout) and gives false.
+bool read_current_layout(Quorvel& q);
 
 }  // namespace qv

@@ -33,6 +33,8 @@ constexpr int kNoBlankAbove = 36;
 constexpr int kFirstCopyReached = 37;
 constexpr int kLastCopyReached = 38;
 constexpr int kIgnoreChanges = 39;
+constexpr int kNoCustomScreen = 40;     // "Custom entry screen must be created for this form, Press any key to continue"
+constexpr int kNoCustomBlanks = 44;     // "No entry blanks added to custom entry screen"
 constexpr int kCopiesUpdateFailed = 45;
 constexpr int kDuplicateFormName = 46;
 constexpr int kBlanksOnLine = 47;
@@ -82,6 +84,8 @@ constexpr int kNoMemory = 108;
 constexpr int kEnterPath = 109;
 constexpr int kInvalidTime = 113;
 constexpr int kRecreateCopies = 119;
+constexpr int kCustomPrintingOff = 121;  // "Custom printing is currently OFF. Turn ON (Y/N)?"
+constexpr int kCustomPrintingOn = 122;   // "Custom printing is currently ON. Turn OFF (Y/N)?"
 constexpr int kCopyDataAlso = 123;
 constexpr int kPageMarksCreateFailed = 114;  // "Error creating the pagemark database"
 constexpr int kHeadOutOfView = 118;
@@ -90,5 +94,15 @@ constexpr int kAbortPrompt = 125;
 constexpr int kLinkNotFound = 126;      // "Unable to find link !!! Re-establish link in form layout mode."
 constexpr int kEditDefaults = 127;
 
+// The custom screen editor's.
+constexpr int kNoCustomScreenFile = 40;
+constexpr int kBlankNotOnScreen = 41;
+constexpr int kBlankAlreadyOnScreen = 42;
+constexpr int kBlankDoesNotFit = 43;
+constexpr int kCustomScreenOff = 50;  // 51: "... is currently ON ..."
+constexpr int kReorderPrompt = 56;
+constexpr int kPrecedePrompt = 57;
+constexpr int kBlankNotInWindow = 115;
+constexpr int kTooManyPages = 116;
 }  // namespace qv::msg
 
