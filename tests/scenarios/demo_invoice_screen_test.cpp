@@ -73,4 +73,26 @@ TEST_F(DemoInvoiceScreenScenario, EveryPlacedBlankSitsOnItsUnderscoresInTheField
   }
 }
 
+// Data entry on the demo invoice opens on page 1, the heading; PgDn turns
+// to page 2, the invoice lines and totals.
+TEST(DemoInvoiceEntryScenario, OpensOnTheHeadingAndPgDnTurnsToTheLines) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  std::string screen;
+  s.ahead("Space").keys("u Down Enter Esc");  // Use INVOICE: entry on its first blank
+  s.then([&] { screen = s.screen_text(); }).keys("PgDn");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_NE(screen.find("CUSTOMER INVOICE"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Customer number"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Unit price"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Invoice date"), std::string::npos) << screen;
+
+  screen = s.screen_text();
+  EXPECT_NE(screen.find("Unit price"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("INVOICE TOTAL"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Remarks"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("CUSTOMER INVOICE"), std::string::npos) << screen;
+}
+
 }  // namespace
