@@ -1,7 +1,7 @@
 // The form description parser (qvform) on any text: it must never crash, and
 // a description it accepts must come back the same through the writer: parse,
-// write, parse again, and the two forms (blanks and calculations) must be
-// equal byte for byte.
+// write, parse again, and the two forms (blanks, calculations and the custom
+// screen's image, colour and pages) must be equal byte for byte.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first.calcs[i].record().bytes != second.calcs[i].record().bytes) {
       fail("calculation " + std::to_string(i + 1) + " changed", written);
     }
+  }
+  if (first.screen.has_value() != second.screen.has_value()) fail("the custom screen came or went", written);
+  if (first.screen) {
+    if (first.screen->label_colour != second.screen->label_colour) fail("the screen colour changed", written);
+    if (first.screen->image.chars != second.screen->image.chars) fail("the screen's text changed", written);
+    if (first.screen->image.attrs != second.screen->image.attrs) fail("the screen's colours changed", written);
+    if (first.screen->pages != second.screen->pages) fail("the page marks changed", written);
   }
   if (formtext::write_form_text(second) != written) fail("the text written twice differs", written);
   return 0;

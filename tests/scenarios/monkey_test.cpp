@@ -157,8 +157,10 @@ void install_demo(harness::Session& s, bool edge_forms, bool many_forms) {
     texts.push_back(kEdgeForm);
     texts.push_back(many_blank_form());
   }
+  formtext::BuildOptions options;
+  options.fs = &s.machine().fs();
   for (const auto& text : texts) {
-    formtext::BuildResult r = formtext::build_form_text(s.machine().recman(), "", text);
+    formtext::BuildResult r = formtext::build_form_text(s.machine().recman(), "", text, options);
     ASSERT_TRUE(r.ok) << text.substr(0, 20) << ": " << (r.errors.empty() ? "" : r.errors[0]);
   }
   for (const char* file : {"EPSONFX.DRV", "EPSONLQ.DRV", "PLAIN.DRV", "list.ptr"}) {

@@ -15,7 +15,9 @@
 namespace scenario_forms {
 
 inline void add_form(harness::Session& s, const std::string& text) {
-  formtext::BuildResult r = formtext::build_form_text(s.machine().recman(), "", text);
+  formtext::BuildOptions options;
+  options.fs = &s.machine().fs();
+  formtext::BuildResult r = formtext::build_form_text(s.machine().recman(), "", text, options);
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
 }
 

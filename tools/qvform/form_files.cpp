@@ -14,6 +14,8 @@
 #include "tools/qvform/calc_lines.h"
 #include "tools/qvform/form_links.h"
 #include "tools/qvform/rec_file.h"
+#include "tools/qvform/screen_files.h"
+#include "tools/qvform/screen_lines.h"
 
 namespace formtext {
 
@@ -258,6 +260,23 @@ FormIndexRecord record_from_header(const records::LayoutHeader& h, const std::st
   return f;
 }
 
+// Entry positions that are not 1..n, one for each placed blank, are given
+// again 1..n in table order, as data entry takes them.
+void renumber_entry_positions(std::vector<BlankRecord>& blanks) {
+  std::vector<int> positions;
+  for (const auto& b : blanks) {
+    if (b.on_custom_screen() == 1) positions.push_back(b.entry_position());
+  }
+  std::sort(positions.begin(), positions.end());
+  bool sound = true;
+  for (std::size_t i = 0; i < positions.size(); ++i) sound = sound && positions[i] == static_cast<int>(i + 1);
+  if (sound) return;
+  int16_t next = 1;
+  for (auto& b : blanks) {
+    if (b.on_custom_screen() == 1) b.set_entry_position(next++);
+  }
+}
+
 }  // namespace
 
 BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, const FormDescription& form,
@@ -291,6 +310,11 @@ BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, c
       result.errors.push_back("the calculation of " + id_text(c.target) + " has an empty key and would be lost");
       return result;
     }
+  }
+
+  if (d.screen && options.fs == nullptr) {
+    result.errors.push_back("the custom screen file can only be written with the working directory at hand");
+    return result;
   }
 
   const std::string dir(data_dir);
@@ -348,6 +372,12 @@ BuildResult build_form(platform::RecordManager& rm, std::string_view data_dir, c
     result.errors.push_back("cannot write " + name + ".FEC" + status_text(st));
     return result;
   }
+  if (options.fs != nullptr) {
+    if (std::string why = write_screen_files(*options.fs, rm, dir, name, d.screen); !why.empty()) {
+      result.errors.push_back(why);
+      return result;
+    }
+  }
   if (renew_copies) {
     if (int16_t st = write_empty_copies(rm, fe, table); st != 0) {
       result.errors.push_back("cannot write " + name + ".FE" + status_text(st));
@@ -378,7 +408,7 @@ BuildResult build_form_text(platform::RecordManager& rm, std::string_view data_d
 }
 
 std::optional<FormDescription> export_form(platform::RecordManager& rm, std::string_view data_dir,
-                                           std::string_view name_in, std::string& error) {
+                                           std::string_view name_in, std::string& error, const platform::DosFs* fs) {
   std::string name(name_in);
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -416,6 +446,15 @@ std::optional<FormDescription> export_form(platform::RecordManager& rm, std::str
   if (st != 0) {
     error = "cannot read " + name + ".FEC" + status_text(st);
     return std::nullopt;
+  }
+  if (fs != nullptr) {
+    if (!read_screen_files(*fs, rm, dir, name, d.blanks, d.screen, error)) return std::nullopt;
+    if (d.screen && screen_colour_count(*d.screen) > kMaxScreenColours) {
+      error = "the custom screen shows " + std::to_string(screen_colour_count(*d.screen)) +
+              " colours besides its screen colour; a description names at most " + std::to_string(kMaxScreenColours);
+      return std::nullopt;
+    }
+    renumber_entry_positions(d.blanks);
   }
   return d;
 }

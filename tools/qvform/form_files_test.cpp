@@ -34,7 +34,9 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 BuildResult build(harness::Session& s, const std::string& text) {
-  return build_form_text(s.machine().recman(), "", text);
+  BuildOptions options;
+  options.fs = &s.machine().fs();
+  return build_form_text(s.machine().recman(), "", text, options);
 }
 
 void build_clean(harness::Session& s, const std::string& text) {
@@ -138,13 +140,13 @@ TEST(RoundTrip, BuildExportBuildGivesTheSameFilesByteForByte) {
   harness::Session second;
   for (const char* name : {"CUSTOMER", "INVOICE"}) {
     std::string error;
-    auto d = export_form(first.machine().recman(), "", name, error);
+    auto d = export_form(first.machine().recman(), "", name, error, &first.machine().fs());
     ASSERT_TRUE(d) << error;
     const std::string text = write_form_text(*d);
     EXPECT_EQ(text, harness::read_demo_file(std::string(name) + ".form"));
     build_clean(second, text);
   }
-  for (const char* file : {"CUSTOMER.FEL", "INVOICE.FEL", "INVOICE.FEC"}) {
+  for (const char* file : {"CUSTOMER.FEL", "INVOICE.FEL", "INVOICE.FEC", "INVOICE.cus", "INVOICE.FEP"}) {
     EXPECT_EQ(second.read_file(file), first.read_file(file)) << file;
   }
 }
@@ -210,6 +212,140 @@ INSTANTIATE_TEST_SUITE_P(
                  "blank 1 1 10 \"Self\" L Y N L USER 2,1\nblank 2 1 10 \"Key\" L Y N E\n", "not a key blank of form USER",
                  nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace formtext
+
+namespace formtext {
+namespace {
+
+const std::string kScreenForm =
+    "form PAD\n"
+    "custom-screen 1\n"
+    "blank 1 1 3 \"First\" L Y Y E\n"
+    "blank 2 1 3 \"Second\" L Y N E\n"
+    "screen-colour 17\n"
+    "colour f 70\n"
+    "text 0 \"AB\"\n"
+    "paint 0 \" f\"\n"
+    "place 1,1 2 0 2\n"
+    "place 2,1 2 4 1\n"
+    "page 0 0 1\n"
+    "page 3 50 2\n";
+
+std::vector<std::array<uint8_t, 11>> stored_pages(harness::Session& s, const std::string& file) {
+  std::vector<std::array<uint8_t, 11>> out;
+  std::array<uint8_t, 11> record{};
+  RecFile fep(s.machine().recman(), file);
+  EXPECT_EQ(fep.open(record), 0);
+  for (int16_t st = fep.get_first(0); st == 0; st = fep.get_next()) out.push_back(record);
+  return out;
+}
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string out;
+  for (int b : list) out += static_cast<char>(b);
+  return out;
+}
+
+TEST(ScreenFiles, BuildWritesTheScreenFileThePageMarksAndThePlacements) {
+  harness::Session s;
+  build_clean(s, kScreenForm);
+  // The colour byte, then attribute and character of each cell up to the
+  // last one that is not a space: (0,0) "A", (0,1) "B", row 2's underscores.
+  std::string cus = s.read_file("PAD.cus");
+  ASSERT_EQ(cus.size(), 1u + 2u * (2 * 136 + 7));
+  EXPECT_EQ(cus.substr(0, 5), bytes({0x17, 0x17, 'A', 0x70, 'B'}));
+  EXPECT_EQ(cus.substr(1 + 2 * 272, 6), bytes({0x17, '_', 0x17, '_', 0x17, '_'}));
+  EXPECT_EQ(cus.substr(cus.size() - 2), bytes({0x17, '_'}));
+
+  const auto pages = stored_pages(s, "PAD.FEP");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0], (std::array<uint8_t, 11>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(pages[1], (std::array<uint8_t, 11>{3, 0, 50, 0, 2, 0, 1, 0, 0, 1, 0}));
+
+  std::string error;
+  auto d = export_form(s.machine().recman(), "", "PAD", error, &s.machine().fs());
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(d->blanks[0].entry_position(), 2);
+  EXPECT_EQ(d->blanks[0].screen_row(), 2);
+  EXPECT_EQ(d->blanks[1].screen_col(), 4);
+}
+
+TEST(ScreenFiles, ADescriptionWithAScreenNeedsTheFileSystemAndWritesNothingWithout) {
+  harness::Session s;
+  const BuildResult r = build_form_text(s.machine().recman(), "", kScreenForm);
+  EXPECT_FALSE(r.ok);
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_NE(r.errors[0].find("custom screen file"), std::string::npos) << r.errors[0];
+  EXPECT_FALSE(s.file_exists("PAD.FEL"));
+  EXPECT_FALSE(s.file_exists("PAD.cus"));
+}
+
+TEST(ScreenFiles, AreRemovedWhenTheFormIsRebuiltWithoutAScreen) {
+  harness::Session s;
+  build_clean(s, kScreenForm);
+  ASSERT_TRUE(s.file_exists("PAD.cus"));
+  ASSERT_TRUE(s.file_exists("PAD.FEP"));
+  build_clean(s, "form PAD\nblank 1 1 3 \"First\" L Y Y E\nblank 2 1 3 \"Second\" L Y N E\n");
+  EXPECT_FALSE(s.file_exists("PAD.cus"));
+  EXPECT_FALSE(s.file_exists("PAD.FEP"));
+}
+
+// Every character a cell can show (but 255, which reads as a space, and 0,
+// shown as one), in colours of every kind, survives export and build.
+TEST(ScreenFiles, AnyStoredScreenComesBackByteForByteThroughItsDescription) {
+  harness::Session first;
+  build_clean(first, "form PAD\nblank 1 1 3 \"First\" L Y Y E\n");
+  std::string cus(1, static_cast<char>(0x70));
+  for (int ch = 1; ch < 255; ++ch) {
+    cus += static_cast<char>((ch * 7) % 90);  // 90 attributes, the screen colour among them
+    cus += static_cast<char>(ch);
+  }
+  first.write_file("PAD.cus", cus);
+  std::string error;
+  auto d = export_form(first.machine().recman(), "", "PAD", error, &first.machine().fs());
+  ASSERT_TRUE(d) << error;
+  harness::Session second;
+  const BuildResult r = build(second, write_form_text(*d));
+  EXPECT_TRUE(r.ok) << joined(r.errors);
+  EXPECT_EQ(second.read_file("PAD.cus"), cus);
+}
+
+TEST(ScreenFiles, AScreenOfMoreColoursThanSymbolsIsNotExported) {
+  harness::Session s;
+  build_clean(s, "form PAD\nblank 1 1 3 \"First\" L Y Y E\n");
+  std::string cus(1, static_cast<char>(0x07));
+  for (int a = 0; a < 100; ++a) cus += std::string{static_cast<char>(a + 10), 'x'};
+  s.write_file("PAD.cus", cus);
+  std::string error;
+  EXPECT_FALSE(export_form(s.machine().recman(), "", "PAD", error, &s.machine().fs()));
+  EXPECT_NE(error.find("100 colours"), std::string::npos) << error;
+}
+
+// A layout whose placed blanks share entry positions (or have none) comes
+// out numbered 1..n in table order, as data entry takes them.
+TEST(ScreenFiles, DuplicateOrMissingEntryPositionsAreExportedRenumbered) {
+  harness::Session s;
+  build_clean(s, kScreenForm);
+  {
+    records::BlankRecord rec;
+    RecFile fel(s.machine().recman(), "PAD.FEL");
+    ASSERT_EQ(fel.open(rec.bytes), 0);
+    for (int16_t st = fel.get_first(0); st == 0; st = fel.get_next()) {
+      if (rec.is_layout_header()) continue;
+      rec.set_entry_position(rec.row() == 1 ? 0 : 2);
+      ASSERT_EQ(fel.update(), 0);
+    }
+  }
+  std::string error;
+  auto d = export_form(s.machine().recman(), "", "PAD", error, &s.machine().fs());
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(d->blanks[0].entry_position(), 1);
+  EXPECT_EQ(d->blanks[1].entry_position(), 2);
+  harness::Session second;
+  build_clean(second, write_form_text(*d));
+}
 
 }  // namespace
 }  // namespace formtext

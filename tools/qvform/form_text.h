@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quorvel/custom_screen/custom_screen_state.h"
 #include "records/blank_record.h"
 #include "records/calc_def.h"
 #include "records/form_index_record.h"
@@ -33,10 +34,38 @@ struct CalcDescription {
   records::CalcDef record() const;
 };
 
+// One page of the custom entry screen: the window it shows (top row, left
+// column) and the first entry position on it.
+struct ScreenPage {
+  int top = 0;
+  int left = 0;
+  int first_entry = 1;
+  bool operator==(const ScreenPage&) const = default;
+};
+
+// A colour named in the description: the symbol its paint lines use and the
+// attribute byte it stands for.
+struct ScreenColour {
+  uint8_t symbol = 0;
+  uint8_t attr = 0;
+};
+
+// The custom entry screen: the image as the screen file holds it (cells the
+// description leaves out are spaces in the label colour; the cells of placed
+// blanks hold "_"), the colour names and the page marks. Where each blank
+// sits and its entry position are fields of the blank records.
+struct ScreenDescription {
+  uint8_t label_colour = 0x07;
+  qv::ScreenImage image;
+  std::vector<ScreenColour> colours;  // as declared, in order
+  std::vector<ScreenPage> pages;      // in page order
+};
+
 struct FormDescription {
   records::FormIndexRecord form;            // the catalog record
   std::vector<records::BlankRecord> blanks;  // in table order (row, then column)
   std::vector<CalcDescription> calcs;        // in table order of their targets
+  std::optional<ScreenDescription> screen;   // the custom entry screen, when the form has one
 };
 
 struct TextError {

@@ -12,6 +12,7 @@
 #include "quorvel/storage/form_index.h"
 #include "tools/qvform/calc_lines.h"
 #include "tools/qvform/form_text.h"
+#include "tools/qvform/screen_lines.h"
 #include "tools/qvform/words.h"
 
 namespace formtext {
@@ -50,11 +51,13 @@ class Parser {
     const Token& head = lt.tokens[0];
     std::vector<Token> args(lt.tokens.begin() + 1, lt.tokens.end());
     if (head.quoted) {
-      fail("a line starts with a field name, \"blank\" or \"calc\", not a quoted text");
+      fail("a line starts with a field name, \"blank\", \"calc\" or a screen line's name, not a quoted text");
     } else if (head.text == "blank") {
       blank(args);
     } else if (head.text == "calc") {
       calc(args);
+    } else if (ScreenLines::is_screen_line(head.text)) {
+      if (std::string error = screen_.read(line_, head.text, args); !error.empty()) fail(error);
     } else {
       field(head.text, args);
     }
@@ -64,6 +67,13 @@ class Parser {
     line_ = 0;
     if (!seen_.count("form")) fail("the form name is missing (a line \"form NAME\")");
     check_blanks();
+    d_.screen = screen_.finish(d_.blanks, errors_, warnings_);
+    const bool placed = std::any_of(d_.blanks.begin(), d_.blanks.end(),
+                                    [](const BlankRecord& b) { return b.on_custom_screen() == 1; });
+    if (d_.form.custom_screen() == 1 && !placed) {
+      warnings_.push_back({0, "custom-screen is 1 but no blank is placed on the custom screen, so data entry "
+                              "uses the list screen"});
+    }
     d_.calcs = check_calcs(d_.blanks, lines_, std::move(calc_lines_), errors_, warnings_);
     return std::move(d_);
   }
@@ -275,6 +285,7 @@ class Parser {
   FormDescription d_;
   std::vector<int> lines_;  // of each blank; in table order once checked
   std::vector<CalcLine> calc_lines_;
+  ScreenLines screen_;
   std::set<std::string> seen_;
   int line_ = 0;
 };

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"AFormNameTooLong", "form TOOLONGNAME\n", 1, "not 1 to 8"},
         BadCase{"AFormNameWithASeparator", "form A/B\n", 1, "not 1 to 8"},
         BadCase{"TheFormNameTwice", "form A\nform B\n", 2, "twice"},
-        BadCase{"AnUnknownField", "form A\ncolour red\n", 2, "unknown field"},
+        BadCase{"AnUnknownField", "form A\nflavour red\n", 2, "unknown field"},
         BadCase{"AnUnknownFeedType", "form A\nfeed-type X\n", 2, "feed type"},
         BadCase{"CopiesToKeepOfSixDigits", "form A\ncopies-to-keep 123456\n", 2, "copies to keep"},
         BadCase{"AnUnclosedQuote", "form A\ndescription \"unclosed\n", 2, "not closed"},

@@ -6,19 +6,12 @@
 
 #include "platform/codepage/cp437.h"
 #include "tools/qvform/form_text.h"
+#include "tools/qvform/screen_lines.h"
+#include "tools/qvform/words.h"
 
 namespace formtext {
 
 namespace {
-
-std::string quoted(std::string_view bytes) {
-  std::string out = "\"";
-  for (char c : cp437::bytes_to_utf8(bytes)) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 // Column width of a UTF-8 text (its code points).
 std::size_t width(std::string_view utf8) {
@@ -98,6 +91,7 @@ std::string write_form_text(const FormDescription& d) {
     out += "\n#    blank   formula, then precision, variables F1..F10 and ranges R1..R4 (first last H|V)\n";
     for (const auto& c : d.calcs) out += calc_line(c);
   }
+  if (d.screen) out += write_screen_lines(*d.screen, d.blanks);
   return out;
 }
 

@@ -35,6 +35,7 @@ int build(const std::string& file, const std::string& dir, bool force) {
   platform::RecordManager rm(fs);
   formtext::BuildOptions options;
   options.force = force;
+  options.fs = &fs;
   formtext::BuildResult r = formtext::build_form_text(rm, "", text.str(), options);
   for (const auto& e : r.errors) std::cerr << file << ": " << e << "\n";
   for (const auto& w : r.warnings) std::cerr << file << ": warning: " << w << "\n";
@@ -50,7 +51,7 @@ int export_form(const std::string& name, const std::string& dir) {
   platform::DosFs fs(dir);
   platform::RecordManager rm(fs);
   std::string error;
-  auto d = formtext::export_form(rm, "", name, error);
+  auto d = formtext::export_form(rm, "", name, error, &fs);
   if (!d) {
     std::cerr << "qvform: " << error << "\n";
     return 1;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/codepage/cp437.h"
+
 namespace formtext {
 
 LineTokens tokenize(std::string_view line) {
@@ -40,6 +42,15 @@ LineTokens tokenize(std::string_view line) {
     }
   }
   return out;
+}
+
+std::string quoted(std::string_view bytes) {
+  std::string out = "\"";
+  for (char c : cp437::bytes_to_utf8(bytes)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
 }
 
 std::optional<long> number(const std::string& s) {

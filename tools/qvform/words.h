@@ -25,6 +25,9 @@ struct LineTokens {
 // comment outside quotes.
 LineTokens tokenize(std::string_view line);
 
+// Code page 437 bytes as a quoted UTF-8 word, with \" and \\ inside.
+std::string quoted(std::string_view bytes);
+
 // A whole word of decimal digits (with an optional sign).
 std::optional<long> number(const std::string& s);
 std::string upper(std::string s);
