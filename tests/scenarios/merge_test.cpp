@@ -31,10 +31,17 @@ class MergeScenario : public ::testing::Test {
   harness::Session s;
   qv::Quorvel& q() { return s.program(); }
 
-  // The demo invoice in use, on its copy menu.
-  void use_invoice() {
+  // The demo invoice in use, on its copy menu. Its fields go in table order
+  // on the list screen; with its custom screen, in the screen's entry order.
+  void use_invoice(bool custom_screen = false) {
+    std::string invoice = harness::read_demo_file("INVOICE.form");
+    if (!custom_screen) {
+      const std::size_t flag = invoice.find("custom-screen   1");
+      ASSERT_NE(flag, std::string::npos);
+      invoice.replace(flag, 17, "custom-screen   0");
+    }
     scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
-    scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+    scenario_forms::add_form(s, invoice);
     s.ahead("Space").keys("u Down Enter Esc");
     ASSERT_EQ(s.run(), -1);
     ASSERT_EQ(q().index.copies_path, "INVOICE.FE");
@@ -294,3 +301,19 @@ TEST_F(CopiesScenario, MergeInAllKeepsOnlyAsManyCopiesAsTheFormKeeps) {
 
 }  // namespace
 }  // namespace copies_scenarios
+
+namespace {
+
+// On the custom screen the fields follow the screen, row by row: the
+// customer number (row 3) comes before the invoice number (row 4), which
+// the table puts first.
+TEST_F(MergeScenario, OutCurrentOnTheCustomScreenWritesTheScreenOrder) {
+  use_invoice(true);
+  set("Invoice number", "N1");
+  set("Customer number", "C1");
+  command(qv::merge_out_current);
+  const std::string file = s.read_file("INVOICE.FEA");
+  EXPECT_EQ(file.substr(0, 10), ",\"C1\",\"N1\"") << file;
+}
+
+}  // namespace
