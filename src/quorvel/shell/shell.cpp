@@ -238,6 +238,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
   }
   show_title(q);
   clear_screen(q);
+  q.menu.show_help = show_menu_help;
   load_help_topics(q);
   load_printer_config(q, 0);
   set_normal_border(q);
