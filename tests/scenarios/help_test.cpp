@@ -7,6 +7,7 @@
 
 #include "quorvel/help/help_record.h"
 #include "tests/harness/harness.h"
+#include "tests/scenarios/scenario_forms.h"
 #include "tools/qvhelp/help_build.h"
 
 namespace {
@@ -229,6 +230,16 @@ TEST(HelpScenario, ASecondProgramOnTheSameDirectoryReadsTheHelpToo) {
   second.ahead("Space").keys("F1");
   EXPECT_EQ(second.run({"other/"}), -1);
   EXPECT_EQ(second.row_bytes(1).substr(2, 10), "USE A FORM");
+}
+
+TEST(HelpScenario, WithCustomTakenOffTheTypeMenuItsReturnShowsTheReturnTopic) {
+  harness::Session s;
+  s.write_file("LOGO.TXT", "ZUNT\n");
+  scenario_forms::add_form(s, "form ACME\nblank 1 1 10 \"Name\" L Y N E\n");
+  // Use and the form open the copy menu; Type, and Left to its last word.
+  s.ahead("Space").keys("Enter Enter t Left F1");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_EQ(s.row_bytes(1).substr(2, 7), "RETURN ") << s.screen_text();
 }
 
 }  // namespace

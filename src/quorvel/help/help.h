@@ -12,4 +12,6 @@ void load_help_topics(Quorvel& q);
 void show_help(Quorvel& q, std::string_view topic);
 // F1 on menu entry `entry`: its topic from the table.
 void show_menu_help(Quorvel& q, int entry);
+// Menu entry `from` was copied onto entry `to`: its topic goes with it.
+void move_menu_topic(Quorvel& q, int from, int to);
 }  // namespace qv

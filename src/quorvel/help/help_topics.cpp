@@ -47,4 +47,9 @@ void load_help_topics(Quorvel& q) {
   std::copy(names.begin(), names.end(), h.topics.begin());
 }
 
+void move_menu_topic(Quorvel& q, int from, int to) {
+  if (from < 0 || from >= kHelpTopicCount || to < 0 || to >= kHelpTopicCount) return;
+  q.help.topics[static_cast<std::size_t>(to)] = q.help.topics[static_cast<std::size_t>(from)];
+}
+
 }  // namespace qv
