@@ -8,6 +8,7 @@
 #include "quorvel/layout/blank_table.h"
 #include "quorvel/designer/designer_state.h"
 #include "quorvel/entry/entry_state.h"
+#include "quorvel/help/help_state.h"
 #include "quorvel/links/link_state.h"
 #include "quorvel/merge/merge_state.h"
 #include "quorvel/printing/printer_state.h"
@@ -42,6 +43,7 @@ struct Quorvel {
   LinkState links;           // links: the layout a link last led to
   CustomScreenState custom_screen;  // custom screen: the 200 x 136 image, its colours and file
   MergeState merge;          // merge: the open merge file and its mode
+  HelpState help;            // help: the topic of every menu entry, the viewer's topic
 };
 
 }  // namespace qv

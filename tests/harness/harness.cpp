@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "platform/keyboard/pc_keys.h"
+#include "quorvel/help/help_files.h"
 #include "quorvel/shell/shell.h"
+#include "tools/qvhelp/help_build.h"
 
 namespace harness {
 
@@ -70,6 +72,36 @@ uint16_t key_code(std::string_view name) {
 
 const char kPlainPrinterConfig[] = "10\n\n32\n8\n\n\n\n\n\n\n\nN\n0\n0\n1\n";
 
+namespace {
+
+std::string read_whole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The demo's help files, built once per test program from demo/quorvel.help
+// and then copied into every session that wants them.
+const std::vector<std::pair<std::string, std::string>>& demo_help_files() {
+  static const std::vector<std::pair<std::string, std::string>> files = [] {
+    std::string templ = (std::filesystem::temp_directory_path() / "quorvel-help-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    const qvhelp::BuildOutcome r = qvhelp::build_help(read_demo_file("quorvel.help"), templ);
+    if (!r.errors.empty()) throw std::runtime_error("demo help: " + r.errors.front());
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const char* name : {qv::kHelpMenuFile, qv::kHelpIndexFile, qv::kHelpTextFile}) {
+      out.emplace_back(name, read_whole(std::filesystem::path(templ) / name));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(templ, ec);
+    return out;
+  }();
+  return files;
+}
+
+}  // namespace
+
 Session::Session() : Session(SessionOptions{}) {}
 
 Session::Session(SessionOptions options) {
@@ -82,6 +114,9 @@ Session::Session(SessionOptions options) {
     dir_ = options.working_dir;
   }
   if (options.printer_config && !file_exists("DEFAULT.PTR")) write_file("DEFAULT.PTR", kPlainPrinterConfig);
+  if (options.help_files && !file_exists("HELP.IDX")) {
+    for (const auto& [name, bytes] : demo_help_files()) write_file(name, bytes);
+  }
   machine_ = platform::make_test_machine(dir_.string(), &parts_, options.colour);
   program_ = std::make_unique<qv::Quorvel>(*machine_);
   parts_.keyboard->on_exhausted = [this] { snapshot(); };
@@ -108,6 +143,11 @@ std::string Session::read_file(const std::string& relative) const {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void Session::write_help(std::string_view source) const {
+  const qvhelp::BuildOutcome r = qvhelp::build_help(source, dir_.string());
+  if (!r.errors.empty()) throw std::runtime_error("help source: " + r.errors.front());
 }
 
 bool Session::file_exists(const std::string& relative) const { return std::filesystem::exists(dir_ / relative); }

@@ -41,6 +41,10 @@ struct SessionOptions {
   // Writes a DEFAULT.PTR for a plain printer when the directory has none, as
   // a working installation has; false starts without one (message 33 at start-up).
   bool printer_config = true;
+  // Writes the demo's help files (HELP.MNU, HELP.IDX, HELP.TXT) when the
+  // directory has no HELP.IDX, as a working installation has; false starts
+  // without them (message 117 at start-up).
+  bool help_files = true;
 };
 
 // The DEFAULT.PTR a fresh session directory gets: a plain printer that moves
@@ -58,6 +62,9 @@ class Session {
   void write_file(const std::string& relative, std::string_view content) const;
   std::string read_file(const std::string& relative) const;
   bool file_exists(const std::string& relative) const;
+  // Builds the help files from a help source (tools/qvhelp's format) into the
+  // working directory; throws when the source has errors.
+  void write_help(std::string_view source) const;
 
   // Script building.
   Session& keys(std::string_view names);       // names separated by blanks

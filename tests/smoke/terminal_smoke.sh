@@ -73,6 +73,11 @@ CONF
 # one the program would first report the missing driver.
 mkdir -p "$work/data"
 printf '10\n\n32\n8\n\n\n\n\n\n\n\nN\n0\n0\n1\n' > "$work/data/DEFAULT.PTR"
+# ... and its help files (the demo's, built beside the program); without them
+# the program would first report that it cannot open them.
+for f in HELP.MNU HELP.IDX HELP.TXT; do
+  cp "${QV_BINARY_DIR:?}/demo/$f" "$work/data/" || fail "demo help file $f not built"
+done
 
 # The program runs between two snapshots of the terminal settings, twice;
 # the second run starts when the file go2 appears.
@@ -115,6 +120,12 @@ tmux_ send-keys -t "$session" Space
 wait_for 20 "the main menu" rows_have 22 24 "Use"
 rows_have 24 24 "Select one of the displayed forms to process" \
   || fail "help line of the main menu missing on row 24"
+
+# F1 shows the help topic of the highlighted word; Esc gives the menu back.
+tmux_ send-keys -t "$session" F1
+wait_for 10 "the help topic of Use" screen_has "USE A FORM"
+tmux_ send-keys -t "$session" Escape
+wait_for 10 "the main menu after help" rows_have 24 24 "Select one of the displayed forms to process"
 
 # A window too small for 80 x 25 shows the request to enlarge it; back at
 # 80 x 25 the screen comes back.

@@ -53,6 +53,9 @@ void remove_custom_for_label(Quorvel& q) {
   MenuTable& t = q.shell.menu_table;
   t[kTypeMenuCustomEntry] = t[kTypeMenuCustomEntry + 1];
   t[kTypeMenuCustomEntry + 1] = t[kTypeMenuCustomEntry + 2];
+  // F1 on the moved entries shows their own topics, not those of their old places.
+  move_menu_topic(q, kTypeMenuCustomEntry + 1, kTypeMenuCustomEntry);
+  move_menu_topic(q, kTypeMenuCustomEntry + 2, kTypeMenuCustomEntry + 1);
 }
 
 void leave_printer_menu(Quorvel& q) {
@@ -239,6 +242,7 @@ int run_quorvel(Quorvel& q, const std::vector<std::string>& args) {
   }
   show_title(q);
   clear_screen(q);
+  q.menu.show_help = show_menu_help;
   load_help_topics(q);
   load_printer_config(q, 0);
   set_normal_border(q);

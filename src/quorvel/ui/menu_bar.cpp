@@ -2,7 +2,6 @@
 // and walks the tree of sub-menus with their back links.
 #include <cstring>
 
-#include "quorvel/help/help.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/cursor_guard.h"
 #include "quorvel/ui/keys.h"
@@ -86,7 +85,7 @@ int menu_choose(Quorvel& q, std::span<MenuEntry> table, const char* const* words
       case key::kEsc:
         return start - 1;
       case key::kF1:
-        show_menu_help(q, menu_current(q));
+        if (q.menu.show_help) q.menu.show_help(q, menu_current(q));
         continue;
       case key::kLeft:
       case key::kRight: {

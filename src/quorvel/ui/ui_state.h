@@ -30,8 +30,14 @@ struct KeyboardState {
   bool scan_code_pending = false;
 };
 
+struct Quorvel;
+
 struct MenuDriverState {
   int menu_current = 0;
+  // What F1 in the menu bar calls with the highlighted entry: the help viewer,
+  // which lives above this toolkit, so the program hands it in at start-up.
+  // nullptr: F1 does nothing.
+  void (*show_help)(Quorvel& q, int entry) = nullptr;
 };
 
 }  // namespace qv
