@@ -109,3 +109,22 @@ TEST_F(DemoForms, PrintingPrintsTheComputedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the invoice's custom screen a value is edited from the start of its
+// field with the rest filled, as on the list screen: the right-justified
+// text drawn before must not stay behind in the field's last cells.
+TEST_F(DemoForms, ANumberBeingEditedOnTheCustomScreenShowsOnlyItsText) {
+  s.ahead("Space").keys("u Down Enter Esc PgDn");  // Use INVOICE: the heading page, then the lines
+  s.text("4").keys("Enter").text("Flour").keys("Enter").text("12.25").keys("Enter");  // now on Amount 1
+  EXPECT_EQ(s.run(), -1);
+  std::string line;
+  for (int r = 0; r < 21; ++r) {
+    if (s.row(r).find("Flour") != std::string::npos) line = s.row(r);
+  }
+  EXPECT_NE(line.find("49.00_______"), std::string::npos) << line;
+  EXPECT_EQ(line.find("_49.00"), std::string::npos) << line;
+}
+
+}  // namespace

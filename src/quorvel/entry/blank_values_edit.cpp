@@ -11,6 +11,7 @@
 #include "quorvel/ui/keys.h"
 #include "quorvel/ui/message_numbers.h"
 #include "quorvel/ui/messages.h"
+#include "quorvel/ui/screen.h"
 
 namespace qv {
 
@@ -79,6 +80,9 @@ uint16_t visit_blank(Quorvel& q, int blank, int row, int col, uint8_t attr, int 
     }
   }
 
+  // The editor writes the text from the start of the field over fill: what
+  // was shown before (a right-justified number, a centred text) goes first.
+  if (b.type() != 'D' && b.type() != 'T') put_char_run(q, row, col, attr, '_', width);
   uint16_t k = edit_blank(q, blank, row, col, attr, width);
   show_blank_value(q, row, blank, col, attr, 0);
 

@@ -167,7 +167,6 @@ uint16_t list_entry(Quorvel& q) {
     const int row = kListFirstRow + e.list_current - e.list_first;
     const int col = list_value_col(b);
     const int width = list_field_width(b);
-    put_char_run(q, row, col, attr_entry(q), '_', width);
     k = visit_blank(q, e.list_current, row, col, attr_entry(q), width);
     if (apply_key(q, k, count)) break;
   }
