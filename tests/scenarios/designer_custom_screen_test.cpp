@@ -92,3 +92,15 @@ TEST_F(DesignerCustomScreen, APageMarkNeedsItsBlankInTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screen text is typed as the operator types it: small letters stay small,
+// and keys typed ahead of the screen are all written, none dropped.
+TEST_F(DesignerCustomScreen, TypedTextKeepsItsCaseAndEveryKeyTypedAhead) {
+  s.keys("Enter").text("Ab").ahead("c D e").keys("Esc");
+  design();
+  EXPECT_EQ(s.row_bytes(0).substr(0, 5), "AbcDe") << s.screen_text();
+}
+
+}  // namespace

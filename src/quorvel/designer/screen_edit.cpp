@@ -191,7 +191,9 @@ void edit_screen(Quorvel& q) {
     }
     s.draw_colour = v.draw_mode == kCharacters ? s.label_colour : s.border_colour;
     draw_status(q);
-    const uint16_t k = read_key_fresh(q);
+    // Screen text is typed as it comes: nothing typed ahead is dropped and
+    // letters keep their case.
+    const uint16_t k = read_whole_key(q);
     switch (k) {
       case key::kUp: arrow(q, -1, 0, arm::kUp); break;
       case key::kDown: arrow(q, 1, 0, arm::kDown); break;
