@@ -1,0 +1,21 @@
+#pragma once
+// What a program needs of the resident print formatter once it has found
+// it: the shared areas and a request-answer exchange. The socket client is
+// one; tests may put another in its place.
+#include <optional>
+
+#include "platform/resident/messages.h"
+#include "platform/resident/segment.h"
+
+namespace platform::resident {
+
+class ResidentLink {
+ public:
+  virtual ~ResidentLink() = default;
+  virtual Segment& segment() = 0;
+  // The answer, or nothing when the resident did not answer in time or the
+  // connection is gone (it then counts as absent).
+  virtual std::optional<Message> request(const Message& m) = 0;
+};
+
+}  // namespace platform::resident
