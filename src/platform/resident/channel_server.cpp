@@ -31,9 +31,20 @@ bool fill_address(const std::string& path, sockaddr_un& a) {
 ChannelServer::ChannelServer(ChannelServer&& o) noexcept
     : dir_(std::move(o.dir_)), lock_fd_(std::exchange(o.lock_fd_, -1)), listen_fd_(std::exchange(o.listen_fd_, -1)) {}
 
+ChannelServer& ChannelServer::operator=(ChannelServer&& o) noexcept {
+  if (this != &o) {
+    this->~ChannelServer();
+    dir_ = std::move(o.dir_);
+    lock_fd_ = std::exchange(o.lock_fd_, -1);
+    listen_fd_ = std::exchange(o.listen_fd_, -1);
+  }
+  return *this;
+}
+
 ChannelServer::~ChannelServer() {
   if (listen_fd_ >= 0) ::close(listen_fd_);
   if (lock_fd_ >= 0) ::close(lock_fd_);
+  listen_fd_ = lock_fd_ = -1;
 }
 
 bool ChannelServer::instance_running(const std::string& dir) {

@@ -13,6 +13,7 @@ class ChannelServer {
   ChannelServer(const ChannelServer&) = delete;
   ChannelServer& operator=(const ChannelServer&) = delete;
   ChannelServer(ChannelServer&& o) noexcept;
+  ChannelServer& operator=(ChannelServer&& o) noexcept;
   ~ChannelServer();
 
   // Takes the lock and listens in `dir` (which must be prepared already).
