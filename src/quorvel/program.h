@@ -10,6 +10,7 @@
 #include "quorvel/entry/entry_state.h"
 #include "quorvel/links/link_state.h"
 #include "quorvel/printing/printer_state.h"
+#include "quorvel/resident_control/resident_control_state.h"
 #include "quorvel/shell/shell_state.h"
 #include "quorvel/storage/storage_state.h"
 #include "quorvel/ui/ui_state.h"
@@ -40,6 +41,7 @@ struct Quorvel {
   CalcState calc;            // calc: the current form's calculation definitions
   LinkState links;           // links: the layout a link last led to
   CustomScreenState custom_screen;  // custom screen: the 200 x 136 image, its colours and file
+  ResidentControlState resident;    // resident control: the connection to the print formatter
 };
 
 }  // namespace qv

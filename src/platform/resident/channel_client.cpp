@@ -1,5 +1,6 @@
 #include "platform/resident/channel_client.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -32,6 +33,7 @@ std::unique_ptr<ChannelClient> ChannelClient::connect(const std::string& dir, st
   std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
   std::unique_ptr<ChannelClient> c(new ChannelClient());
   c->timeout_ms_ = timeout_ms;
+  c->dir_ = dir;
   c->fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (c->fd_ < 0 ||
       (::connect(c->fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 && errno != EINPROGRESS &&
@@ -82,6 +84,32 @@ std::optional<Message> ChannelClient::request(const Message& m, int timeout_ms) 
     return std::nullopt;
   }
   return r.message;
+}
+
+}  // namespace platform::resident
+
+namespace platform::resident {
+
+std::optional<std::string> ChannelClient::write_file(const std::string& name, std::span<const uint8_t> bytes) {
+  if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return name + ": not a file name";
+  // Written beside and renamed into place, so a reader never sees half a file.
+  const std::string path = dir_ + "/" + name;
+  const std::string part = dir_ + "/." + name + ".part";
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  const int saved = errno;
+  if (::close(fd) != 0 || done != bytes.size() || ::rename(part.c_str(), path.c_str()) != 0) {
+    ::unlink(part.c_str());
+    return path + ": " + std::strerror(done != bytes.size() ? saved : errno);
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform::resident

@@ -21,9 +21,11 @@ class ChannelClient final : public ResidentLink {
   std::optional<Message> request(const Message& m) override;
   // A request whose answer may take long (a print job, uninstalling).
   std::optional<Message> request(const Message& m, int timeout_ms);
+  std::optional<std::string> write_file(const std::string& name, std::span<const uint8_t> bytes) override;
 
  private:
   ChannelClient() = default;
+  std::string dir_;
   int fd_ = -1;
   int timeout_ms_ = kAnswerTimeoutMs;
   Segment segment_;

@@ -21,8 +21,6 @@ inline constexpr NotBuiltCommand kNotBuiltCommands[] = {
     {68, "Merge > Stop"},
     {75, "Merge > In > All"},
     {76, "Merge > Out > All"},
-    {80, "Resident > Load"},
-    {81, "Resident > Hot-Key"},
 };
 
 // Type > Formatted and Alignment of a form whose catalog record asks for
