@@ -3,6 +3,8 @@
 // program prints lines into the LPT1 port and the sink receives the form.
 #include <fcntl.h>
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -67,7 +69,7 @@ class ResidentEndToEnd : public testing::Test {
   }
 
   // kelix --foreground, its output in `out`; true once it answers.
-  bool start_kelix(const std::string& out = "kelix.out") {
+  bool start_kelix(const std::string& out = "kelix.out", const std::string& extra = "--idle=2000") {
     sink_ = root_ / "sink.prn";
     const std::string lpt1 = "--lpt1=" + sink_.string();
     const std::string output = (root_ / out).string();
@@ -76,7 +78,7 @@ class ResidentEndToEnd : public testing::Test {
       const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(fd, 1);
       ::dup2(fd, 2);
-      ::execl(KELIX_PROGRAM, "kelix", "--foreground", lpt1.c_str(), "--idle=2000", static_cast<char*>(nullptr));
+      ::execl(KELIX_PROGRAM, "kelix", "--foreground", lpt1.c_str(), extra.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     return eventually([&] {
@@ -164,6 +166,38 @@ TEST_F(ResidentEndToEnd, WithCaptureOffThePortPrintsUnchanged) {
   std::ofstream(root_ / "more.txt", std::ios::binary) << "more\n";
   EXPECT_EQ(kelix("print '" + (root_ / "more.txt").string() + "'"), 0);
   EXPECT_TRUE(eventually([&] { return slurp(sink_) == "plain\r\nlines\r\nmore\n"; }));
+}
+
+// A TCP port on the loopback address that nobody uses now.
+int free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+  socklen_t len = sizeof(a);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+void send_over_tcp(int port, const std::string& bytes) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+TEST_F(ResidentEndToEnd, TheTcpPortPrintsAJobButNoWebRequest) {
+  const int port = free_port();
+  ASSERT_TRUE(start_kelix("kelix.out", "--listen=" + std::to_string(port)));
+  send_over_tcp(port, "GET /print HTTP/1.1\r\nHost: x\r\n\r\n");
+  send_over_tcp(port, "raw job\r\n");
+  EXPECT_TRUE(eventually([&] { return slurp(sink_) == "raw job\r\n"; })) << slurp(sink_);
 }
 
 TEST_F(ResidentEndToEnd, ASecondKelixSaysItIsAlreadyPresent) {

@@ -103,14 +103,18 @@ void serve_port(ResidentState& s, CapturePort& p, int64_t now_ms) {
       p.job_in_progress = true;
       release_own_writer(p);
     }
-    p.last_data_ms = now_ms;
-    const std::span<const uint8_t> bytes(chunk.data(), static_cast<std::size_t>(n));
-    if (s.capture_on) {
-      capture_bytes(p.engine, bytes);
-      print_engine_output(p, ready_output(p.engine));
-    } else {
-      print_bytes(p, bytes);
-    }
+    feed_port(s, p, std::span<const uint8_t>(chunk.data(), static_cast<std::size_t>(n)), now_ms);
+  }
+}
+
+void feed_port(ResidentState& s, CapturePort& p, std::span<const uint8_t> bytes, int64_t now_ms) {
+  p.job_in_progress = true;
+  p.last_data_ms = now_ms;
+  if (s.capture_on) {
+    capture_bytes(p.engine, bytes);
+    print_engine_output(p, ready_output(p.engine));
+  } else {
+    print_bytes(p, bytes);
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The capture ports: FIFOs that programs print to, each with its sink.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "kelix/resident/resident_state.h"
@@ -14,6 +16,8 @@ std::optional<std::string> open_capture_ports(ResidentState& s, const std::strin
 // off, through the engine while it is on. Writing waits for the sink, so a
 // slow printer slows the writer down.
 void serve_port(ResidentState& s, CapturePort& p, int64_t now_ms);
+// Prints bytes of the port's current job (starting one).
+void feed_port(ResidentState& s, CapturePort& p, std::span<const uint8_t> bytes, int64_t now_ms);
 // Ends the port's job when it has been silent for the idle time.
 void check_idle(ResidentState& s, CapturePort& p, int64_t now_ms);
 void end_port_job(ResidentState& s, CapturePort& p);

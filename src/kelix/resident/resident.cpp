@@ -11,6 +11,7 @@
 
 #include "kelix/resident/capture_ports.h"
 #include "kelix/resident/requests.h"
+#include "kelix/resident/tcp_port.h"
 #include "platform/resident/packet_io.h"
 #include "platform/resident/resident_dir.h"
 
@@ -81,6 +82,14 @@ SetupOutcome set_up_resident(ResidentState& s, const CommandLine& options, std::
     s.server->remove();
     return SetupOutcome::failed;
   }
+  if (options.listen_port != 0) {
+    if (auto why = open_tcp_port(s.tcp, options.listen_port)) {
+      error = *why;
+      close_capture_ports(s);
+      s.server->remove();
+      return SetupOutcome::failed;
+    }
+  }
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
@@ -99,6 +108,9 @@ void run_resident(ResidentState& s) {
     fds.push_back({s.signal_fd, POLLIN, 0});
     for (const CapturePort& p : s.ports) fds.push_back({p.read_fd, POLLIN, 0});
     for (const Client& c : s.clients) fds.push_back({c.fd, POLLIN, 0});
+    const std::size_t tcp_at = fds.size();
+    fds.push_back({s.tcp.conn_fd >= 0 ? -1 : s.tcp.listen_fd, POLLIN, 0});
+    fds.push_back({s.tcp.conn_fd, POLLIN, 0});
     const int ready = ::poll(fds.data(), fds.size(), next_timeout(s, monotonic_ms()));
     if (ready < 0 && errno != EINTR) break;
     const int64_t now = monotonic_ms();
@@ -114,6 +126,8 @@ void run_resident(ResidentState& s) {
     for (Client& c : s.clients) {
       if (fds[at++].revents && c.fd >= 0) serve_client(s, c);
     }
+    if (fds[tcp_at + 1].revents && s.tcp.conn_fd >= 0) serve_tcp(s, s.tcp, s.ports.front(), now);
+    if (fds[tcp_at].revents) accept_tcp(s.tcp);
     const std::size_t before = s.clients.size();
     std::erase_if(s.clients, [](const Client& c) { return c.fd < 0; });
     if (s.clients.size() != before) publish_words(s);
@@ -121,6 +135,7 @@ void run_resident(ResidentState& s) {
   }
   for (Client& c : s.clients) ::close(c.fd);
   s.clients.clear();
+  close_tcp_port(s, s.tcp, s.ports.empty() ? nullptr : &s.ports.front());
   close_capture_ports(s);
   s.server->remove();
 }

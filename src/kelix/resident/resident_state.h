@@ -32,6 +32,15 @@ struct CapturePort {
   EngineState engine;     // formats this port's jobs while capture is on
 };
 
+// The opt-in raw TCP port: one connection served at a time.
+struct TcpPort {
+  int listen_fd = -1;
+  uint16_t port = 0;
+  int conn_fd = -1;
+  std::string first_bytes;  // held back until it is clear they are no HTTP request
+  bool printing = false;
+};
+
 struct Client {
   int fd = -1;
   bool host = false;  // a quorvel that announced host begin on this connection
@@ -52,6 +61,7 @@ struct ResidentState {
 
   std::vector<Client> clients;
   std::vector<CapturePort> ports;
+  TcpPort tcp;
   bool stopping = false;
 };
 
