@@ -159,6 +159,27 @@ TEST_F(ResidentEndToEnd, ALoadedFormFormatsWhatIsPrintedIntoItsPort) {
       << "sink has " << slurp(sink_).size() << " bytes, the filter gave " << expected.size();
 }
 
+TEST_F(ResidentEndToEnd, ALoadWhoseLayoutCannotBeReadLeavesThePreviousForm) {
+  ASSERT_TRUE(start_kelix());
+  harness::Session s;
+  s.program().resident.connect = qv::socket_resident_connector();
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  s.ahead("Space").keys("r l Enter");  // CUSTOMER
+  s.then([&] {
+    for (const char* side : {"", "-wal", "-shm"}) fs::remove(s.dir() / (std::string("INVOICE.FEL") + side));
+  });
+  s.keys("l Down Enter");  // INVOICE, whose layout is gone
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_NE(s.row(24).find("Database I/O error occurred. Cannot load form."), std::string::npos) << s.row(24);
+  qv::resident_host_end(s.program());
+  std::string status;
+  ASSERT_EQ(kelix("status", &status), 0);
+  EXPECT_NE(status.find("CURRENT FORM: CUSTOMER"), std::string::npos) << status;
+  EXPECT_TRUE(fs::exists(dir_ + "/CUSTOMER.kxf"));
+  EXPECT_FALSE(fs::exists(dir_ + "/INVOICE.kxf"));
+}
+
 TEST_F(ResidentEndToEnd, WithCaptureOffThePortPrintsUnchanged) {
   ASSERT_TRUE(start_kelix());
   print_to("LPT1", "plain\r\nlines\r\n");
