@@ -12,6 +12,7 @@
 #include "quorvel/links/link_state.h"
 #include "quorvel/merge/merge_state.h"
 #include "quorvel/printing/printer_state.h"
+#include "quorvel/resident_control/resident_control_state.h"
 #include "quorvel/shell/shell_state.h"
 #include "quorvel/storage/storage_state.h"
 #include "quorvel/ui/ui_state.h"
@@ -44,6 +45,7 @@ struct Quorvel {
   CustomScreenState custom_screen;  // custom screen: the 200 x 136 image, its colours and file
   MergeState merge;          // merge: the open merge file and its mode
   HelpState help;            // help: the topic of every menu entry, the viewer's topic
+  ResidentControlState resident;    // resident control: the connection to the print formatter
 };
 
 }  // namespace qv

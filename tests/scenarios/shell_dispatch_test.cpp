@@ -15,15 +15,12 @@ namespace {
 // Who finishes a row that does not do its work yet.
 enum class Built {
   kYes,
-  kNotYet,       // says so on the prompt line until its own subsystem is built
   kDesigner,     // pending command of the layout designer, which alone sets it
 };
 
 // What ran, as seen from outside.
 enum class Ran {
   kNothing,          // no key read, nothing printed, nothing stored
-  kNotBuiltNotice,   // "... not available yet in this version" until a key
-  kNoticeThenEntry,  // the notice, then data entry
   kDataEntry,
   kFormList,         // the form list drawn, the form's databases closed
   kFormSelection,    // choosing a form on the form list
@@ -146,8 +143,10 @@ const DispatchRow kRows[] = {
     {"MergeInAllWithoutAFile", 75, Built::kYes, "Enter", kClear, {41, 0}, kClear, 1, Ran::kQuestionOrPrompt,
      "Mail-Merge data file was not found."},
     {"MergeOutAllWithoutCopies", 76, Built::kYes, "", kClear, {45, 0}, kClear, 1, Ran::kNothing},
-    {"ResidentLoad", 80, Built::kNotYet, "Enter", kClear, {53, 0}, kClear, 1, Ran::kNotBuiltNotice},
-    {"ResidentHotKey", 81, Built::kNotYet, "Enter", kClear, {53, 0}, kClear, 1, Ran::kNotBuiltNotice},
+    {"ResidentLoadWithoutKelix", 80, Built::kYes, "Enter", kClear, {53, 0}, kClear, 1, Ran::kQuestionOrPrompt,
+     "Must run KELIX first."},
+    {"ResidentHotKeyWithoutKelix", 81, Built::kYes, "Enter", kClear, {53, 0}, kClear, 1, Ran::kQuestionOrPrompt,
+     "Must run KELIX first."},
     {"LayoutDesigner", 100, Built::kDesigner, "Esc", kClear, {1, 100}, kClear, 1, Ran::kLayoutEditor},
     {"ResumeEntry", 101, Built::kYes, "Esc", kClear, kByEntry, kClear, 1, Ran::kDataEntry},
     {"CodeWithoutARow", 0, Built::kYes, "", kAllSet, kUnchanged, kAllSet, 1, Ran::kNothing},
@@ -212,11 +211,8 @@ TEST_P(Dispatch, RowDoesWhatTheTableSays) {
                       row.ran == Ran::kPrintedFormatted || row.ran == Ran::kPrintedAlignment ||
                       row.ran == Ran::kTestPage || row.ran == Ran::kConfigurationSaved;
   EXPECT_EQ(waited, !no_key);
-  const bool notice = row.ran == Ran::kNotBuiltNotice || row.ran == Ran::kNoticeThenEntry;
-  EXPECT_EQ(notice, row.built != Built::kYes && row.built != Built::kDesigner);
-  if (notice) {
-    EXPECT_PRED2(shows, first_prompt, ": not available yet in this version");
-  } else if (*row.first_prompt) {
+  EXPECT_FALSE(shows(first_prompt, ": not available yet in this version"));
+  if (*row.first_prompt) {
     EXPECT_EQ(first_prompt.substr(0, 1 + std::string(row.first_prompt).size()), std::string(" ") + row.first_prompt);
   }
   const std::string& printed = s.printer_output();
@@ -271,9 +267,9 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-// Through the main loop: a word whose work is not built says so, and the
-// menu the row names opens again.
-TEST_F(CopiesScenario, AWordNotBuiltYetSaysSoAndItsMenuOpensAgain) {
+// Through the main loop: Resident > Load without the print formatter says
+// so, and the menu the row names opens again.
+TEST_F(CopiesScenario, ResidentLoadWithoutKelixSaysSoAndItsMenuOpensAgain) {
   ASSERT_TRUE(formtext::build_form_text(s.machine().recman(), "", two_blank_form()).ok);
   std::string notice, menu_after;
   s.ahead("Space");
@@ -282,7 +278,7 @@ TEST_F(CopiesScenario, AWordNotBuiltYetSaysSoAndItsMenuOpensAgain) {
   s.keys("Enter");
   s.then([&] { menu_after = s.row(22); });
   EXPECT_EQ(s.run(), -1);
-  EXPECT_EQ(trimmed(notice), " Resident > Load: not available yet in this version");
+  EXPECT_EQ(trimmed(notice), " Must run KELIX first.");
   EXPECT_EQ(trimmed(menu_after), " Load  Hot-Key  Return");
 }
 

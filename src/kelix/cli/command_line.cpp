@@ -1,5 +1,7 @@
 #include "kelix/cli/command_line.h"
 
+#include <charconv>
+
 namespace kelix {
 
 namespace {
@@ -8,19 +10,44 @@ CommandLineResult refused(std::string why) { return {std::nullopt, std::move(why
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
+std::optional<int> number(const std::string& s, int low, int high) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high) return std::nullopt;
+  return v;
+}
+
+struct Word {
+  const char* text;
+  CommandLine::Kind kind;
+};
+constexpr Word kCommands[] = {{"status", CommandLine::Kind::status}, {"on", CommandLine::Kind::on},
+                              {"off", CommandLine::Kind::off},       {"advance", CommandLine::Kind::advance},
+                              {"stop", CommandLine::Kind::stop},     {"print", CommandLine::Kind::print}};
+
 }  // namespace
 
 std::string usage_text() {
-  return "usage: kelix --filter FORMFILE [--newline=any|cr]   format a print job from standard input\n"
-         "                                                   onto the form of FORMFILE (NAME.kxf)\n"
+  return "usage: kelix [--foreground] [--lpt1=SPEC] [--lpt2=SPEC] [--lpt3=SPEC] [--newline=any|cr]\n"
+         "             [--idle=MS] [--listen=PORT]         start the resident print formatter\n"
+         "       kelix status | on | off | advance | stop    ask the running one\n"
+         "       kelix print FILE                           print FILE through its LPT1 port\n"
+         "       kelix --filter FORMFILE [--newline=any|cr] format a print job from standard input\n"
+         "                                                  onto the form of FORMFILE (NAME.kxf)\n"
          "       kelix --help\n"
-         "--newline=any (the default): CR, LF and CR LF each end a field; --newline=cr: only CR does.\n";
+         "SPEC: a file (appended), a device such as /dev/usb/lp0, or |COMMAND; LPT1 defaults to LPT1.PRN.\n"
+         "--newline=any (the default): CR, LF and CR LF each end a field; --newline=cr: only CR does.\n"
+         "--idle=MS: a print job ends when its writer closes the port or stays silent this long (2000).\n"
+         "--listen=PORT: also take print jobs over raw TCP on 127.0.0.1 (from this user only).\n";
 }
 
 CommandLineResult parse_command_line(const std::vector<std::string>& args) {
   CommandLine c;
   bool filter = false;
   bool newline_given = false;
+  bool resident_option = false;  // an option of the resident itself
+  std::optional<CommandLine::Kind> command;
+  std::array<bool, 3> port_given{};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -44,14 +71,49 @@ CommandLineResult parse_command_line(const std::vector<std::string>& args) {
       if (mode == "any") c.newline = NewlineMode::any;
       else if (mode == "cr") c.newline = NewlineMode::cr;
       else return refused("--newline takes any or cr, not \"" + mode + "\"");
+    } else if (a == "--foreground") {
+      c.foreground = resident_option = true;
+    } else if (a.size() > 7 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3' && a[6] == '=') {
+      const std::size_t port = static_cast<std::size_t>(a[5] - '1');
+      if (port_given[port]) return refused(a.substr(0, 6) + " is given twice");
+      port_given[port] = resident_option = true;
+      c.port_sinks[port] = a.substr(7);
+    } else if (starts_with(a, "--idle=")) {
+      std::optional<int> ms = number(a.substr(7), 10, 3'600'000);
+      if (!ms) return refused("--idle takes milliseconds from 10 to 3600000");
+      c.idle_ms = *ms;
+      resident_option = true;
+    } else if (starts_with(a, "--listen=")) {
+      std::optional<int> port = number(a.substr(9), 1, 65535);
+      if (!port) return refused("--listen takes a port number from 1 to 65535");
+      c.listen_port = *port;
+      resident_option = true;
     } else if (starts_with(a, "-")) {
       return refused("unknown option " + a);
-    } else {
+    } else if (command) {
       return refused("unexpected argument \"" + a + "\"");
+    } else {
+      for (const Word& w : kCommands) {
+        if (a == w.text) command = w.kind;
+      }
+      if (!command || filter) return refused("unexpected argument \"" + a + "\"");
+      if (*command == CommandLine::Kind::print) {
+        if (i + 1 >= args.size() || args[i + 1].empty()) return refused("print needs the file to print");
+        c.print_file = args[++i];
+      }
     }
   }
-  if (!filter) return refused(newline_given ? "--newline goes with --filter" : "no command given");
-  c.kind = CommandLine::Kind::filter;
+  if (filter) {
+    if (resident_option) return refused("--filter formats one job and takes no option of the resident");
+    c.kind = CommandLine::Kind::filter;
+    return {c, ""};
+  }
+  if (command) {
+    if (resident_option || newline_given) return refused("the options go with starting the resident");
+    c.kind = *command;
+    return {c, ""};
+  }
+  c.kind = CommandLine::Kind::install;
   return {c, ""};
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/machine/terminal_machine.h"
 #include "quorvel/program.h"
+#include "quorvel/resident_control/resident_control_state.h"
 #include "quorvel/shell/command_line.h"
 #include "quorvel/shell/shell.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   int status;
   {
     qv::Quorvel program(*machine);
+    program.resident.connect = qv::socket_resident_connector();
     status = qv::run_quorvel(program, options.args);
   }
   machine.reset();  // restores the terminal

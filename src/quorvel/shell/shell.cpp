@@ -20,7 +20,6 @@
 #include "quorvel/resident_control/resident_control.h"
 #include "quorvel/shell/command_line.h"
 #include "quorvel/shell/menu_table.h"
-#include "quorvel/shell/not_built.h"
 #include "quorvel/shell/title_screen.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/form_index.h"
@@ -79,18 +78,9 @@ void quit(Quorvel& q) {
   q.shell.exit_requested = true;
 }
 
-// True, after saying so, when the form prints through its custom screen and
-// this version cannot do that yet.
-bool custom_printing_missing(Quorvel& q) {
-  if (q.index.record.custom_printing() != 1 || kCustomPrintingBuilt) return false;
-  show_not_built(q, kCustomPrintingWords);
-  return true;
-}
-
 void print_current_copy(Quorvel& q, int mode) {
   run_all_calculations(q);  // what is printed is never stale
   if (q.index.record.custom_printing() == 1) {
-    if (custom_printing_missing(q)) return;
     print_custom(q, mode);
   } else {
     print_copy(q, mode);
@@ -98,15 +88,6 @@ void print_current_copy(Quorvel& q, int mode) {
   end_print_job(q);
 }
 
-// A command's own work, or the notice that this version lacks it.
-template <class Work>
-void run_work(Quorvel& q, int command, Work work) {
-  if (std::optional<std::string_view> words = not_built_words(command)) {
-    show_not_built(q, *words);
-  } else {
-    work(q);
-  }
-}
 
 // Every way out after the resident program was told the host is active.
 int end_run(Quorvel& q, int status) {
@@ -127,7 +108,6 @@ void dispatch_command(Quorvel& q, int command) {
       break;
     case 4: delete_form(q); break;
     case 6:
-      if (custom_printing_missing(q)) break;
       print_range(q);
       end_print_job(q);
       break;
@@ -189,33 +169,33 @@ void dispatch_command(Quorvel& q, int command) {
       next_menu(q, menu_start::kPrinter);
       break;
     case 65:
-      run_work(q, command, toggle_custom_printing);
+      toggle_custom_printing(q);
       s.start_menu = menu_start::kType;
       break;
     case 66:
-      run_work(q, command, merge_in_current);
+      merge_in_current(q);
       next_menu(q, menu_start::kMergeIn);
       run_entry(q);
       break;
     case 67:
-      run_work(q, command, merge_out_current);
+      merge_out_current(q);
       next_menu(q, menu_start::kMergeOut);
       break;
     case 68:
-      run_work(q, command, merge_stop);
+      merge_stop(q);
       next_menu(q, menu_start::kMerge);
       break;
     case 75:
-      run_work(q, command, merge_in_all);
+      merge_in_all(q);
       next_menu(q, menu_start::kMergeIn);
       break;
     case 76:
-      run_work(q, command, merge_out_all);
+      merge_out_all(q);
       next_menu(q, menu_start::kMergeOut);
       break;
     case 80:
     case 81:
-      run_work(q, command, [command](Quorvel& p) { resident_command(p, command); });
+      resident_command(q, command);
       next_menu(q, menu_start::kResident);
       break;
     case 100: layout_editor(q); break;

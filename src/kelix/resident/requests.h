@@ -1,0 +1,22 @@
+#pragma once
+// The resident's answers to the channel's requests.
+#include "kelix/resident/resident_state.h"
+#include "platform/resident/messages.h"
+
+namespace kelix {
+
+// The answer to `m` from `client`; hello is answered by the loop, which
+// passes the segment with it.
+platform::resident::Message answer_request(ResidentState& s, Client& client, const platform::resident::Message& m);
+// The host-active and capture-status words of the segment after a change.
+void publish_words(ResidentState& s);
+// What `kelix status` shows.
+std::string status_text(const ResidentState& s);
+
+// The texts people see.
+inline constexpr const char* kAlreadyPresent = "KELIX is already present.";
+inline constexpr const char* kAlignPrinter = "Please align printer to start of form.";
+inline constexpr const char* kCaptureNotOn = "Print capture not currently on...";
+inline constexpr const char* kCannotUninstall = "Cannot uninstall ...";
+
+}  // namespace kelix
