@@ -59,15 +59,16 @@ inline std::vector<uint8_t> encode_kelix_form_file(const FormIndexRecord& form, 
   header.set_u16(KelixFormHeader::kBlankCount, static_cast<uint16_t>(count));
   header.set_u16(KelixFormHeader::kRecordSize, static_cast<uint16_t>(BlankRecord::kSize));
 
-  std::vector<uint8_t> out;
-  out.reserve(KelixFormFileLayout::file_size(count));
-  out.insert(out.end(), header.bytes.begin(), header.bytes.end());
-  out.insert(out.end(), form.bytes.begin(), form.bytes.end());
-  out.insert(out.end(), settings.bytes.begin(), settings.bytes.end());
-  for (std::size_t i = 0; i < count; ++i) out.insert(out.end(), blanks[i].bytes.begin(), blanks[i].bytes.end());
+  // Sized once and filled in place: each part lands at its own offset.
+  std::vector<uint8_t> out(KelixFormFileLayout::file_size(count));
+  auto at = out.begin();
+  at = std::copy(header.bytes.begin(), header.bytes.end(), at);
+  at = std::copy(form.bytes.begin(), form.bytes.end(), at);
+  at = std::copy(settings.bytes.begin(), settings.bytes.end(), at);
+  for (std::size_t i = 0; i < count; ++i) at = std::copy(blanks[i].bytes.begin(), blanks[i].bytes.end(), at);
   BlankRecord end;
   end.set_length(-1);
-  out.insert(out.end(), end.bytes.begin(), end.bytes.end());
+  std::copy(end.bytes.begin(), end.bytes.end(), at);
   return out;
 }
 

@@ -1,13 +1,21 @@
 #include "platform/resident/messages.h"
 
+#include <algorithm>
+
 namespace platform::resident {
 
 std::vector<uint8_t> encode(const Message& m) {
   const std::size_t n = std::min(m.text.size(), kMaxText);
-  std::vector<uint8_t> out{'K', 'X', kChannelVersion, static_cast<uint8_t>(m.kind),
-                           static_cast<uint8_t>(m.value & 0xFF), static_cast<uint8_t>(m.value >> 8),
-                           static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8)};
-  out.insert(out.end(), m.text.begin(), m.text.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<uint8_t> out(kHeaderSize + n);
+  out[0] = 'K';
+  out[1] = 'X';
+  out[2] = kChannelVersion;
+  out[3] = static_cast<uint8_t>(m.kind);
+  out[4] = static_cast<uint8_t>(m.value & 0xFF);
+  out[5] = static_cast<uint8_t>(m.value >> 8);
+  out[6] = static_cast<uint8_t>(n & 0xFF);
+  out[7] = static_cast<uint8_t>(n >> 8);
+  std::copy_n(m.text.begin(), n, out.begin() + kHeaderSize);
   return out;
 }
 
