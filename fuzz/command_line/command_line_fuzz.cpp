@@ -1,7 +1,7 @@
 // The command line and QUORVEL_OPTIONS. The input is the environment text up
 // to the first NUL byte, then the command-line words, each ended by a NUL.
 // Whatever they hold, the program words never carry a platform option (only
-// the program's own --design=), and an accepted data directory never puts a
+// the program's own, such as --design=), and an accepted data directory never puts a
 // ":" anywhere but after a drive letter.
 #include <cctype>
 #include <cstddef>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const qv::ProgramOptions options = qv::parse_program_options(words, env.empty() ? nullptr : env.c_str());
   for (const std::string& word : options.args) {
-    check(!(word.size() > 2 && word.rfind("--", 0) == 0) || word.rfind("--design=", 0) == 0);
+    check(!(word.size() > 2 && word.rfind("--", 0) == 0) || qv::is_program_option(word));
   }
   for (const auto& [drive, dir] : options.terminal.drives) {
     check(std::isupper(static_cast<unsigned char>(drive)) != 0);

@@ -129,6 +129,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& al
   return cl;
 }
 
+bool is_program_option(std::string_view word) {
+  return word.rfind(kDesignOption, 0) == 0 || word == kMergeCp437Option;
+}
+
 ProgramOptions parse_program_options(const std::vector<std::string>& argv_words, const char* env_options) {
   ProgramOptions out;
   if (env_options) {
@@ -141,8 +145,7 @@ ProgramOptions parse_program_options(const std::vector<std::string>& argv_words,
     }
   }
   for (const auto& word : argv_words) {
-    // The designer's form is the program's own word, not a platform option.
-    if (word.rfind(kDesignOption, 0) == 0 || word == kMergeCp437Option) {
+    if (is_program_option(word)) {
       out.args.push_back(word);
     } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
       apply_option(out, word);

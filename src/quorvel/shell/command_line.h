@@ -4,6 +4,7 @@
 // taken out.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/terminal_machine.h"
@@ -32,6 +33,10 @@ struct ProgramOptions {
   std::vector<std::string> args;   // the words that are not options
   std::string error;               // set when an option is unknown or malformed
 };
+
+// The program's own options (--design=NAME, --merge-cp437): words of the
+// program's command line, not options of the platform.
+bool is_program_option(std::string_view word);
 
 // Splits the platform options from the program's own words. Options from the
 // environment text (QUORVEL_OPTIONS) come first, so the command line wins.
