@@ -6,12 +6,12 @@
 
 namespace qv {
 
-void draw_custom_window(Quorvel& q, int top, int left) {
+void draw_image_window(Quorvel& q, int top, int left) {
   const ScreenImage& image = q.custom_screen.image;
   for (int r = 0; r < kCustomWindowRows; ++r) {
     for (int c = 0; c < kCustomWindowCols; ++c) {
       const int row = top + r, col = left + c;
-      // An origin beyond the image (never set by the entry screen) shows spaces.
+      // An origin beyond the image shows spaces.
       if (ScreenImage::inside(row, col)) {
         put_char(q, r, c, image.attr(row, col), image.ch(row, col));
       } else {
@@ -19,6 +19,10 @@ void draw_custom_window(Quorvel& q, int top, int left) {
       }
     }
   }
+}
+
+void draw_custom_window(Quorvel& q, int top, int left) {
+  draw_image_window(q, top, left);
   q.entry.view_top = static_cast<int16_t>(top);
   q.entry.view_left = static_cast<int16_t>(left);
 }

@@ -1,4 +1,5 @@
 // The custom screen editor's window onto the image.
+#include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/designer/screen_editor_parts.h"
 #include "quorvel/program.h"
 #include "quorvel/ui/screen.h"
@@ -11,13 +12,7 @@ constexpr uint8_t kBarChar = 176;
 
 void draw_editor_window(Quorvel& q) {
   const ScreenEditorState& v = q.designer.screen_editor;
-  const ScreenImage& image = q.custom_screen.image;
-  for (int r = 0; r < kWindowRows; ++r) {
-    for (int c = 0; c < kWindowCols; ++c) {
-      const int ir = v.view_top + r, ic = v.view_left + c;
-      if (ScreenImage::inside(ir, ic)) put_char(q, r, c, image.attr(ir, ic), image.ch(ir, ic));
-    }
-  }
+  draw_image_window(q, v.view_top, v.view_left);
   put_char_run(q, kWindowRows, 0, attr_bright(q), kBarChar, kWindowCols);
 }
 
