@@ -1,5 +1,7 @@
 #include "quorvel/merge/merge_file.h"
 
+#include <cstdio>
+
 #include "platform/codepage/cp437.h"
 #include "quorvel/merge/merge_line.h"
 
@@ -16,10 +18,12 @@ constexpr std::size_t kMaxRawLine = 3 * kMaxMergeLine;
 LineRead read_merge_file_line(std::FILE* f, MergeLine& line) {
   std::string raw;
   bool too_long = false;
-  int c = std::getc(f);
+  // The program has one thread: the stream's lock need not be taken for
+  // every character of a file that may hold millions.
+  int c = getc_unlocked(f);
   if (c == EOF) return LineRead::kEnd;
   line.ended_by_line_end = false;
-  for (; c != EOF; c = std::getc(f)) {
+  for (; c != EOF; c = getc_unlocked(f)) {
     if (c == '\n') {
       line.ended_by_line_end = true;
       break;
