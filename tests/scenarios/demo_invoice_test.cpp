@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "quorvel/storage/db.h"
+#include "records/form_index_record.h"
 #include "tests/harness/harness.h"
 #include "tests/scenarios/scenario_forms.h"
 
@@ -125,6 +127,31 @@ TEST_F(DemoForms, ANumberBeingEditedOnTheCustomScreenShowsOnlyItsText) {
   }
   EXPECT_NE(line.find("49.00_______"), std::string::npos) << line;
   EXPECT_EQ(line.find("_49.00"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// Type > Custom switches the invoice to printing through its custom screen,
+// stored in its catalog record; Type > Formatted then prints the screen's
+// text with the values in their fields.
+TEST_F(DemoForms, TypeCustomTurnsOnPrintingThroughTheScreen) {
+  s.ahead("Space").keys("u Down Enter t c");  // Use INVOICE, Type > Custom
+  std::string question;
+  s.then([&] { question = s.row(24); }).keys("y");
+  // Back from the Type menu to the copy menu and into entry: past the date,
+  // the number, then Type > Formatted.
+  s.keys("Esc Esc Enter").text("INV-7").keys("Enter Esc t f");
+  EXPECT_EQ(s.run(), -1);
+  EXPECT_NE(question.find("Custom printing is currently OFF. Turn ON (Y/N)?"), std::string::npos) << question;
+  records::FormIndexRecord stored;
+  ASSERT_EQ(qv::db_open(s.program(), "FORM.FEX", stored.bytes, -2), 0);
+  ASSERT_EQ(qv::db_get_equal(s.program(), "FORM.FEX", 0, "INVOICE"), 0);
+  EXPECT_EQ(stored.custom_printing(), 1);
+  const std::string& printed = s.printer_output();
+  EXPECT_NE(printed.find("CUSTOMER INVOICE"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("INV-7"), std::string::npos) << s.screen_text();
 }
 
 }  // namespace
