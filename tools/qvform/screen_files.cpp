@@ -1,4 +1,5 @@
 // Writing and reading the custom screen file and the page-mark database.
+#include "records/page_mark_record.h"
 #include "tools/qvform/screen_files.h"
 
 #include <algorithm>
@@ -18,28 +19,7 @@ namespace {
 constexpr int16_t kEndOfFile = platform::recman_status::kEndOfFile;
 constexpr int16_t kFileNotFound = platform::recman_status::kFileNotFound;
 
-// One page mark as data entry reads it: top row, left column, first entry
-// position and the page number, each low byte first, then the page number
-// high byte first (key 0, with the zero byte after it).
-constexpr std::size_t kPageMarkSize = 11;
-using PageMarkRecord = std::array<uint8_t, kPageMarkSize>;
-
-PageMarkRecord page_record(const ScreenPage& p, int page) {
-  PageMarkRecord r{};
-  auto put = [&](std::size_t at, int v) {
-    r[at] = static_cast<uint8_t>(v & 0xFF);
-    r[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-  };
-  put(0, p.top);
-  put(2, p.left);
-  put(4, p.first_entry);
-  put(6, page);
-  r[8] = static_cast<uint8_t>((page >> 8) & 0xFF);
-  r[9] = static_cast<uint8_t>(page & 0xFF);
-  return r;
-}
-
-int16_t word(const PageMarkRecord& r, std::size_t at) { return static_cast<int16_t>(r[at] | (r[at + 1] << 8)); }
+using records::PageMarkRecord;
 
 std::string status_text(int16_t st) { return " (record manager status " + std::to_string(st) + ")"; }
 
@@ -58,15 +38,17 @@ int16_t write_pages(platform::RecordManager& rm, const std::string& path, const 
   int16_t st = rm.remove(path);
   if (st == kFileNotFound) st = 0;
   if (st != 0 || pages.empty()) return st;
-  std::vector<uint8_t> spec = qv::file_specification(
-      kPageMarkSize, 2048, {{9, 3, qv::key_flags::kDuplicates | qv::key_flags::kModifiable}});
+  std::vector<uint8_t> spec =
+      qv::file_specification(PageMarkRecord::kSize, PageMarkRecord::kPageSize,
+                             {{PageMarkRecord::kKeyPosition, PageMarkRecord::kKeyLength,
+                               qv::key_flags::kDuplicates | qv::key_flags::kModifiable}});
   st = RecFile::create(rm, path, spec);
   if (st != 0) return st;
-  PageMarkRecord record{};
+  PageMarkRecord record;
   RecFile fep(rm, path);
-  st = fep.open(record);
+  st = fep.open(record.bytes);
   for (std::size_t i = 0; st == 0 && i < pages.size(); ++i) {
-    record = page_record(pages[i], static_cast<int>(i));
+    record = PageMarkRecord::make(pages[i].top, pages[i].left, pages[i].first_entry, static_cast<int>(i));
     st = fep.insert();
   }
   const int16_t closed = fep.close();
@@ -75,16 +57,16 @@ int16_t write_pages(platform::RecordManager& rm, const std::string& path, const 
 
 int16_t read_pages(platform::RecordManager& rm, const std::string& path, std::vector<ScreenPage>& pages,
                    bool& found) {
-  PageMarkRecord record{};
+  PageMarkRecord record;
   RecFile fep(rm, path);
-  int16_t st = fep.open(record);
+  int16_t st = fep.open(record.bytes);
   found = st != kFileNotFound;
   if (!found) return 0;
   if (st != 0) return st;
   // Data entry takes at most 99 pages; the records after them are never read.
   for (st = fep.get_first(0); st == 0 && pages.size() < static_cast<std::size_t>(qv::kMaxPageMarks);
        st = fep.get_next()) {
-    pages.push_back({word(record, 0), word(record, 2), word(record, 4)});
+    pages.push_back({record.top_row(), record.left_col(), record.first_entry()});
   }
   if (st != 0 && st != kEndOfFile) return st;
   return fep.close();

@@ -5,14 +5,11 @@
 #include "quorvel/entry/entry.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
+#include "records/page_mark_record.h"
 
 namespace qv {
 
 namespace {
-
-constexpr std::size_t kPageMarkRecordSize = 11;
-
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 // The highest view origin that still fills the 21 x 80 window from the
 // 200 x 136 screen.
@@ -37,10 +34,8 @@ void load_page_marks(Quorvel& q) {
   e.page_table.fill(PageMark{});
 
   // One record buffer per page mark: each read lands in the next one.
-  std::array<uint8_t, kPageMarkRecordSize * kMaxPageMarks> records{};
-  auto record = [&](int i) {
-    return std::span<uint8_t>(records.data() + kPageMarkRecordSize * static_cast<std::size_t>(i), kPageMarkRecordSize);
-  };
+  std::array<records::PageMarkRecord, kMaxPageMarks> stored{};
+  auto record = [&](int i) { return std::span<uint8_t>(stored[static_cast<std::size_t>(i)].bytes); };
   const std::string& path = q.index.pagemark_path;
   int16_t st = db_open(q, path, record(0), -1);
   if (st == 0) st = db_get_first(q, path, 0);
@@ -54,8 +49,8 @@ void load_page_marks(Quorvel& q) {
 
   int kept = 0;
   for (int i = 0; i < count; ++i) {
-    const uint8_t* r = record(i).data();
-    const PageMark mark{word_at(r), word_at(r + 2), word_at(r + 4)};
+    const records::PageMarkRecord& r = stored[static_cast<std::size_t>(i)];
+    const PageMark mark{r.top_row(), r.left_col(), r.first_entry()};
     const PageMark* previous = kept == 0 ? nullptr : &e.page_table[static_cast<std::size_t>(kept - 1)];
     if (usable_mark(mark, previous)) e.page_table[static_cast<std::size_t>(kept++)] = mark;
   }
