@@ -54,10 +54,8 @@ bool write_custom_screen_image(Quorvel& q, std::string_view file_name);
 bool write_custom_screen(Quorvel& q, bool copy_mode);
 
 // Draws image rows top..top + 20, columns left..left + 79 on display rows
-// 0..20, each cell in its own colour, and makes (top, left) the view origin.
-void draw_custom_window(Quorvel& q, int top, int left);
-// Draws screen rows 0..20 from the image at (top, left) and nothing else:
-// the entry screen and the custom screen editor keep their own origins.
+// 0..20, each cell in its own colour (spaces beyond the image). The entry
+// screen and the custom screen editor keep their own view origins.
 void draw_image_window(Quorvel& q, int top, int left);
 // The colour of the blank's field: the attribute of its first cell.
 uint8_t blank_field_colour(const Quorvel& q, const records::BlankRecord& blank);

@@ -21,12 +21,6 @@ void draw_image_window(Quorvel& q, int top, int left) {
   }
 }
 
-void draw_custom_window(Quorvel& q, int top, int left) {
-  draw_image_window(q, top, left);
-  q.entry.view_top = static_cast<int16_t>(top);
-  q.entry.view_left = static_cast<int16_t>(left);
-}
-
 uint8_t blank_field_colour(const Quorvel& q, const records::BlankRecord& blank) {
   const int row = blank.screen_row(), col = blank.screen_col();
   if (!ScreenImage::inside(row, col)) return attr_entry(q);

@@ -45,7 +45,7 @@ std::string stamp_date(const std::string& stamp) {
 }  // namespace
 
 void draw_custom_entry_screen(Quorvel& q) {
-  draw_custom_window(q, q.entry.view_top, q.entry.view_left);
+  draw_image_window(q, q.entry.view_top, q.entry.view_left);
   put_char_run(q, kShadeRow, 0, attr_bright(q), kShadeChar, kCustomWindowCols);
   draw_placed_blanks(q);
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <span>
 
+#include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/entry/entry.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
@@ -11,16 +12,12 @@ namespace qv {
 
 namespace {
 
-// The highest view origin that still fills the 21 x 80 window from the
-// 200 x 136 screen.
-constexpr int kMaxTop = 179, kMaxLeft = 56;
-
 // A page must show a window inside the screen and start no earlier than the
 // page before it; any other mark would show cells outside the screen or send
 // the paging backwards.
 bool usable_mark(const PageMark& mark, const PageMark* previous) {
-  if (mark.top_row < 0 || mark.top_row > kMaxTop) return false;
-  if (mark.left_col < 0 || mark.left_col > kMaxLeft) return false;
+  if (mark.top_row < 0 || mark.top_row > kCustomMaxTop) return false;
+  if (mark.left_col < 0 || mark.left_col > kCustomMaxLeft) return false;
   if (mark.first_entry < 0) return false;
   return previous == nullptr || mark.first_entry >= previous->first_entry;
 }

@@ -49,18 +49,11 @@ int print_copy(Quorvel& q, int mode) {
   send_control(q, form.line_spacing() == 'C' ? seq::kCompressedSpacing : seq::kNormalSpacing);
   send_control(q, form.char_spacing() == 'C' ? seq::kCompressedPitch : seq::kNormalPitch);
 
-  const int top = q.printer.top_margin;
-  for (int i = 0; i < (top < 0 ? -top : top); ++i) {
-    if (top > 0) {
-      head.new_line();
-    } else {
-      send_control(q, seq::kReverseLineFeed);
-    }
-  }
+  send_top_margin(head);
 
   bool first = true;
   for (const records::BlankRecord& blank : used_blanks(q.blanks)) {
-    if (q.machine.dos_key_waiting() && read_key(q) == key::kEsc) return 27;
+    if (esc_waiting(q)) return 27;
     if (blank.row() == kUnplacedRow || blank.print_flag() == 'N') continue;
     const int row = blank.row();
     for (int n = row - head.line; n > 0; --n) head.new_line();

@@ -78,38 +78,30 @@ int last_line(const Quorvel& q) {
   return form.line_spacing() == 'C' ? kCompressedPageLines : kNormalPageLines;
 }
 
-void top_margin(Quorvel& q) {
-  const int top = q.printer.top_margin;
-  for (int i = 0; i < (top < 0 ? -top : top); ++i) {
-    if (top > 0) {
-      send_byte(q, 13);
-      send_byte(q, 10);
-    } else {
-      send_control(q, seq::kReverseLineFeed);
-    }
-  }
-}
-
 }  // namespace
 
-int print_custom(Quorvel& q, int mode) {
-  const std::vector<int> order = blanks_in_screen_order(q);
-  if (order.empty()) {
+std::optional<CustomPrintJob> prepare_custom_print(Quorvel& q) {
+  CustomPrintJob job;
+  job.order = blanks_in_screen_order(q);
+  if (job.order.empty()) {
     show_message(q, msg::kNoCustomBlanks);
-    return -1;
+    return std::nullopt;
   }
+  // The stored screen is printed; the one in memory (perhaps being edited)
+  // is left alone.
+  job.stored = std::make_unique<CustomScreenState>();
+  read_custom_screen_into(q, custom_screen_file_name(q.shell.data_dir, q.index.current_form_name()), *job.stored);
+  return job;
+}
+
+int print_custom_copy(Quorvel& q, int mode, const CustomPrintJob& job) {
   printer_switch(q, true);
   if (!q.print.printer_on) return -1;
 
-  // The stored screen is printed; the one in memory (perhaps being edited)
-  // is left alone.
-  auto stored = std::make_unique<CustomScreenState>();
-  read_custom_screen_into(q, custom_screen_file_name(q.shell.data_dir, q.index.current_form_name()), *stored);
-
-  ScreenPrinter out{Printhead{q, 0, 0, 0}, stored->image, q.printer.left_margin};
-  top_margin(q);
-  for (int i : order) {
-    if (q.machine.dos_key_waiting() && read_key(q) == key::kEsc) return 27;
+  ScreenPrinter out{Printhead{q, 0, 0, 0}, job.stored->image, q.printer.left_margin};
+  send_top_margin(out.head);
+  for (int i : job.order) {
+    if (esc_waiting(q)) return 27;
     const records::BlankRecord& b = q.blanks[i];
     while (out.head.line < b.screen_row()) out.rest_of_line();
     out.text(b.screen_col());
@@ -124,6 +116,11 @@ int print_custom(Quorvel& q, int mode) {
   q.print.line = static_cast<int16_t>(out.head.line);
   q.print.column = static_cast<int16_t>(out.head.column);
   return 0;
+}
+
+int print_custom(Quorvel& q, int mode) {
+  const std::optional<CustomPrintJob> job = prepare_custom_print(q);
+  return job ? print_custom_copy(q, mode, *job) : -1;
 }
 
 }  // namespace qv

@@ -1,12 +1,14 @@
 // Type > Multiple: every stored copy from a start value to a stop value of
 // one retrieval key printed onto the form, in that key's order.
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/codepage/ascii_case.h"
 #include "quorvel/calc/calc.h"
 #include "quorvel/entry/entry.h"
 #include "quorvel/entry/retrieval.h"
+#include "quorvel/printing/print_value.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
@@ -23,18 +25,14 @@ namespace {
 // greater than the stop value (letters compared without regard to case).
 bool within_stop(const Quorvel& q, int blank, const KeyValue& stop) {
   const std::size_t n = strnlen(stop.data(), stop.size());
-  const records::BlankRecord& b = q.blanks[blank];
-  const std::size_t room = b.data_offset() < kCopyBufferSize ? kCopyBufferSize - b.data_offset() : 0;
-  const char* value = q.copy.value(b.data_offset());
+  const std::string_view value = copy_value(q, q.blanks[blank].data_offset(), static_cast<int>(n));
   for (std::size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<uint8_t>(i < room ? platform::ascii_upper(value[i]) : 0);
+    const auto c = static_cast<uint8_t>(i < value.size() ? platform::ascii_upper(value[i]) : 0);
     const auto s = static_cast<uint8_t>(platform::ascii_upper(stop[i]));
     if (c != s) return c < s;
   }
   return true;
 }
-
-bool esc_waiting(Quorvel& q) { return q.machine.dos_key_waiting() && read_key(q) == key::kEsc; }
 
 struct RangeJob {
   int printed = 0;
@@ -45,6 +43,15 @@ struct RangeJob {
 RangeJob print_copies_up_to(Quorvel& q, int blank, const KeyValue& stop) {
   const bool hand_fed = q.index.record.feed_type() == 'H';
   RangeJob job;
+  // Through the custom screen, the screen is read once for the whole range.
+  std::optional<CustomPrintJob> custom;
+  if (q.index.record.custom_printing() == 1) {
+    custom = prepare_custom_print(q);
+    if (!custom) {
+      job.stopped = true;
+      return job;
+    }
+  }
   while (within_stop(q, blank, stop)) {
     if (esc_waiting(q)) {
       job.stopped = true;
@@ -61,7 +68,7 @@ RangeJob print_copies_up_to(Quorvel& q, int blank, const KeyValue& stop) {
         show_prompt(q, msg::kAbortPrompt);
       }
       run_all_calculations(q);  // a stored copy may predate its calculations
-      const int result = q.index.record.custom_printing() == 1 ? print_custom(q, 1) : print_copy(q, 1);
+      const int result = custom ? print_custom_copy(q, 1, *custom) : print_copy(q, 1);
       if (result == -1) {
         job.stopped = true;
         break;

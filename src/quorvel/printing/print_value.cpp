@@ -6,6 +6,7 @@
 #include "quorvel/entry/date_value.h"
 #include "quorvel/printing/printing.h"
 #include "quorvel/program.h"
+#include "quorvel/ui/keys.h"
 
 namespace qv {
 
@@ -41,6 +42,19 @@ void Printhead::new_line() {
   send_byte(q, kLf);
   column = first_column;
 }
+
+void send_top_margin(Printhead& head) {
+  const int top = head.q.printer.top_margin;
+  for (int i = 0; i < (top < 0 ? -top : top); ++i) {
+    if (top > 0) {
+      head.new_line();
+    } else {
+      send_control(head.q, seq::kReverseLineFeed);
+    }
+  }
+}
+
+bool esc_waiting(Quorvel& q) { return q.machine.dos_key_waiting() && read_key(q) == key::kEsc; }
 
 std::string_view copy_value(const Quorvel& q, uint16_t offset, int max) {
   if (offset >= kCopyBufferSize || max <= 0) return {};

@@ -21,6 +21,13 @@ struct Printhead {
   int first_column = 1;
 };
 
+// The top margin of the printer configuration: that many line feeds down,
+// or reverse line feeds up when it is negative.
+void send_top_margin(Printhead& head);
+
+// True when the operator pressed Esc (a waiting key is read to see).
+bool esc_waiting(Quorvel& q);
+
 // The value at `offset` of the copy buffer: at most `max` characters, never
 // past the end of the buffer.
 std::string_view copy_value(const Quorvel& q, uint16_t offset, int max);

@@ -1,7 +1,11 @@
 #pragma once
 // Printer configuration, printer output and printing copies onto the form.
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
+#include "quorvel/custom_screen/custom_screen_state.h"
 #include "quorvel/printing/printer_state.h"
 #include "records/settings_block.h"
 
@@ -28,6 +32,16 @@ int print_copy(Quorvel& q, int mode);
 // line (up to each line's last non-blank, 66 or 264 lines, or a continuous
 // form's length) with the placed blanks' values at their screen places.
 int print_custom(Quorvel& q, int mode);
+// What printing through the custom screen reads once for any number of
+// copies: the stored screen and the placed blanks in screen order.
+struct CustomPrintJob {
+  std::unique_ptr<CustomScreenState> stored;
+  std::vector<int> order;
+};
+// Nothing (after message 44) when no blank is placed on the screen.
+std::optional<CustomPrintJob> prepare_custom_print(Quorvel& q);
+// One copy printed through a prepared job; results as print_copy.
+int print_custom_copy(Quorvel& q, int mode, const CustomPrintJob& job);
 // Type > Custom: asks whether to switch the form's custom printing on or off.
 void toggle_custom_printing(Quorvel& q);
 // Type > Multiple: a range of stored copies along one retrieval key, each
