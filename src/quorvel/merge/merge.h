@@ -9,10 +9,9 @@ namespace qv {
 // again on each pass. (The state alone: callers need not link this library.)
 inline bool merge_active(const Quorvel& q) { return q.merge.active(); }
 
-// Closes the merge file if one is open.
+// Closes the merge file if one is open (Merge > Stop, and before any other
+// merge command).
 void merge_close(Quorvel& q);
-// Stop: closes the merge file.
-void merge_stop(Quorvel& q);
 // In > Current: the next line of the merge file becomes a new copy; data
 // entry then runs on it and Save stores it.
 void merge_in_current(Quorvel& q);

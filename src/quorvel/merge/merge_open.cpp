@@ -25,6 +25,4 @@ void merge_close(Quorvel& q) {
   q.merge.mode = merge_mode::kOff;
 }
 
-void merge_stop(Quorvel& q) { merge_close(q); }
-
 }  // namespace qv

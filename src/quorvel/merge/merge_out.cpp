@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/recman/record_manager.h"
 #include "quorvel/merge/merge.h"
 #include "quorvel/merge/merge_file.h"
 #include "quorvel/merge/merge_line.h"
@@ -18,7 +19,6 @@ namespace qv {
 
 namespace {
 
-constexpr int16_t kEndOfFile = 9;
 
 // The copy in the buffer as a line on disk, or nothing (reported) when the
 // line would be longer than a reader takes.
@@ -57,7 +57,7 @@ bool write_all_copies(Quorvel& q, std::FILE* f, const std::vector<int16_t>& orde
     }
     if (key_waiting(q) && read_whole_key(q) == key::kEsc) return true;
   }
-  if (st != kEndOfFile) {
+  if (st != platform::recman_status::kEndOfFile) {
     show_message(q, msg::kNoCopies, st);
     return false;
   }
@@ -76,11 +76,9 @@ void merge_out_current(Quorvel& q) {
     report_write_error(q, errno);
     return;
   }
-  q.merge.mode = merge_mode::kExportCurrent;
   bool ok = put_line(f.get(), *line) && std::fflush(f.get()) == 0;
   const int error = errno;
   ok = std::fclose(f.release()) == 0 && ok;
-  q.merge.mode = merge_mode::kOff;
   if (!ok) report_write_error(q, error != 0 ? error : errno);
 }
 
@@ -96,12 +94,9 @@ void merge_out_all(Quorvel& q) {
     report_write_error(q, errno);
     return;
   }
-  q.merge.mode = merge_mode::kExportAll;
-
   // The operator's copy and its place in the copies database come back after.
   const CopyBuffer operators_copy = q.copy;
   const DbPlace place = db_note_place(q, q.index.copies_path);
-  q.copy = operators_copy;
 
   bool ok = write_all_copies(q, f.get(), order);
   if (ok && std::fflush(f.get()) != 0) {
@@ -117,7 +112,6 @@ void merge_out_all(Quorvel& q) {
     ok = false;
   }
   if (!ok) fs.remove(temporary);
-  q.merge.mode = merge_mode::kOff;
 
   if (place.held) db_return_to_place(q, q.index.copies_path, place);
   q.copy = operators_copy;

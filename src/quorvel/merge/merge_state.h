@@ -7,7 +7,7 @@ namespace qv {
 
 // What the merge file is open for (0: no merge file is open).
 namespace merge_mode {
-constexpr int kOff = 0, kImportAll = 1, kImportOne = 2, kExportAll = 3, kExportCurrent = 4;
+constexpr int kOff = 0, kImportAll = 1, kImportOne = 2;
 }
 
 struct MergeFileCloser {

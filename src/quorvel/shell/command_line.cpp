@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/codepage/ascii_case.h"
+#include "records/form_index_record.h"
 
 namespace qv {
 
@@ -10,7 +11,7 @@ namespace {
 
 const std::string kDesignOption = "--design=";
 const std::string kMergeCp437Option = "--merge-cp437";
-constexpr std::size_t kMaxFormName = 8;
+constexpr std::size_t kMaxFormName = records::FormIndexRecord::kNameSize - 1;
 
 bool begins_with_mono(const std::string& word) { return platform::starts_with_ignoring_ascii_case(word, "mono"); }
 

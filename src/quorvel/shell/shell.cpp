@@ -182,7 +182,7 @@ void dispatch_command(Quorvel& q, int command) {
       next_menu(q, menu_start::kMergeOut);
       break;
     case 68:
-      merge_stop(q);
+      merge_close(q);
       next_menu(q, menu_start::kMerge);
       break;
     case 75:
