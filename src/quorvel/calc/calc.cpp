@@ -61,7 +61,6 @@ void resolve_slot(Quorvel& q, int slot) {
   r.problem = CalcProblem::kOk;
   r.target = -1;
   r.fields.fill(-1);
-  r.range_used.fill(false);
   for (auto& w : r.ranges) w.clear();
   if (def.free()) return;
   r.problem = check_calc_def(def);
@@ -76,7 +75,6 @@ void resolve_slot(Quorvel& q, int slot) {
   for (std::size_t i = 0; i < records::CalcDef::kRangeCount; ++i) {
     const records::CalcRange range = def.range(i);
     if (records::key_empty(range.first)) continue;
-    r.range_used[i] = true;
     if (!resolve_range(q, range, r.target, r.ranges[i])) r.problem = CalcProblem::kBlankGone;
   }
 }
@@ -168,7 +166,7 @@ void run_calculation(Quorvel& q, int blank) {
   }
   for (std::size_t i = 0; i < r.ranges.size(); ++i) {
     auto& values = r.values.ranges[i];
-    if (!r.range_used[i]) {
+    if (records::key_empty(def.range(i).first)) {
       values.reset();
       continue;
     }

@@ -27,7 +27,6 @@ struct ResolvedCalc {
   int target = -1;                       // blank position; -1: no blank has the target key
   std::array<int, 10> fields{};          // F1..F10 blank positions, -1 unassigned
   std::array<std::vector<int>, 4> ranges;  // R1..R4 walks (target left out)
-  std::array<bool, 4> range_used{};
   FormulaValues values;                  // reused by every run: no allocation per pass
 };
 

@@ -69,9 +69,4 @@ std::shared_ptr<const BlankTable> linked_layout(Quorvel& q, const std::string& l
   return kept.layout;
 }
 
-int linked_key_number(const BlankTable& table, const records::BlankId& id) {
-  const int position = find_by_id(table, id);
-  return position < 0 ? 0 : key_ordinal(table, position);
-}
-
 }  // namespace qv

@@ -17,9 +17,5 @@ struct Quorvel;
 // only when its file changed.
 std::shared_ptr<const BlankTable> linked_layout(Quorvel& q, const std::string& layout_path);
 
-// The key number in its copies database of the key blank whose id is `id`:
-// its place among the table's key blanks, from 1. 0 when no key blank has
-// that id.
-int linked_key_number(const BlankTable& table, const records::BlankId& id);
 
 }  // namespace qv

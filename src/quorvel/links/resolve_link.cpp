@@ -33,9 +33,10 @@ bool resolve_in_other_form(Quorvel& q, int link, std::string_view value) {
   const std::string base = q.shell.data_dir + link_blank.linked_form();
   const std::shared_ptr<const BlankTable> linked = linked_layout(q, base + ".FEL");
   if (!linked) return false;
-  const int key_number = linked_key_number(*linked, link_blank.source_ref());
+  const int key_position = find_by_id(*linked, link_blank.source_ref());
+  const int key_number = key_ordinal(*linked, key_position);
   if (key_number == 0) return false;
-  const records::BlankRecord& key_blank = (*linked)[find_by_id(*linked, link_blank.source_ref())];
+  const records::BlankRecord& key_blank = (*linked)[key_position];
 
   // The work buffer: the linked form's copy is read here, never into the copy
   // being edited, and on a block of its own so this form's files stay put.
