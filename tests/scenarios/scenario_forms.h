@@ -9,6 +9,7 @@
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/file_spec.h"
 #include "records/calc_def.h"
+#include "quorvel/calc/calc.h"
 #include "tests/harness/harness.h"
 #include "tools/qvform/form_files.h"
 
@@ -26,7 +27,7 @@ inline void add_form(harness::Session& s, const std::string& text) {
 inline void add_calc_file(harness::Session& s, const std::string& form, const std::vector<records::CalcDef>& defs) {
   qv::Quorvel& q = s.program();
   const std::string path = form + ".FEC";
-  std::vector<uint8_t> spec = qv::file_specification(145, 2048, {{1, 3, 0}});
+  std::vector<uint8_t> spec = qv::calc_file_specification();
   ASSERT_EQ(qv::db_create(q, path, spec), 0);
   records::CalcDef buffer;
   ASSERT_EQ(qv::db_open(q, path, buffer.bytes, -1), 0);

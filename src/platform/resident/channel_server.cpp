@@ -33,7 +33,7 @@ ChannelServer::ChannelServer(ChannelServer&& o) noexcept
 
 ChannelServer& ChannelServer::operator=(ChannelServer&& o) noexcept {
   if (this != &o) {
-    this->~ChannelServer();
+    close_files();
     dir_ = std::move(o.dir_);
     lock_fd_ = std::exchange(o.lock_fd_, -1);
     listen_fd_ = std::exchange(o.listen_fd_, -1);
@@ -41,7 +41,9 @@ ChannelServer& ChannelServer::operator=(ChannelServer&& o) noexcept {
   return *this;
 }
 
-ChannelServer::~ChannelServer() {
+ChannelServer::~ChannelServer() { close_files(); }
+
+void ChannelServer::close_files() {
   if (listen_fd_ >= 0) ::close(listen_fd_);
   if (lock_fd_ >= 0) ::close(lock_fd_);
   listen_fd_ = lock_fd_ = -1;

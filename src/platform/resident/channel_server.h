@@ -30,6 +30,8 @@ class ChannelServer {
 
  private:
   ChannelServer() = default;
+  // Closes what this server holds; the object stays usable (moved into).
+  void close_files();
   std::string dir_;
   int lock_fd_ = -1;
   int listen_fd_ = -1;

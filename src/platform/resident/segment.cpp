@@ -21,7 +21,7 @@ Segment::Segment(Segment&& o) noexcept { *this = std::move(o); }
 
 Segment& Segment::operator=(Segment&& o) noexcept {
   if (this != &o) {
-    this->~Segment();
+    unmap();
     fd_ = std::exchange(o.fd_, -1);
     base_ = std::exchange(o.base_, nullptr);
     size_ = std::exchange(o.size_, 0);
@@ -30,11 +30,14 @@ Segment& Segment::operator=(Segment&& o) noexcept {
   return *this;
 }
 
-Segment::~Segment() {
+Segment::~Segment() { unmap(); }
+
+void Segment::unmap() {
   if (base_) ::munmap(base_, size_);
   if (fd_ >= 0) ::close(fd_);
-  base_ = nullptr;
   fd_ = -1;
+  base_ = nullptr;
+  size_ = 0;
 }
 
 std::optional<Segment> Segment::map(int fd, std::string& error) {

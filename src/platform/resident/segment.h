@@ -37,6 +37,8 @@ class Segment {
   void set_word(records::ResidentArea a, uint16_t v);
 
  private:
+  // Gives back the mapping and the descriptor; the object stays usable.
+  void unmap();
   int fd_ = -1;
   uint8_t* base_ = nullptr;
   std::size_t size_ = 0;

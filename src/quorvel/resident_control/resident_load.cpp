@@ -30,7 +30,6 @@ using records::ResidentArea;
 
 namespace {
 
-constexpr int16_t kStatusEndOfFile = 9;
 constexpr std::size_t kLayoutCap = records::KelixFormHeader::kMaxBlanks;  // 599, the end record after them
 
 struct LayoutCopy {
@@ -60,7 +59,7 @@ LayoutCopy read_layout_copy(Quorvel& q) {
     st = db_get_next(q, name);
   }
   db_close(q, name);
-  if (st != 0 && st != kStatusEndOfFile) copy.status = st;
+  if (st != 0 && st != platform::recman_status::kEndOfFile) copy.status = st;
   return copy;
 }
 
