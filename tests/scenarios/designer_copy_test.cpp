@@ -259,6 +259,21 @@ TEST_F(CopyFromScenario, TheDirectoryTypedStopsAtSixtyFiveCharacters) {
   EXPECT_EQ(q().shell.data_dir, "");
 }
 
+// Only a single letter is a drive; "." and a lone separator are directories
+// as on the command line.
+TEST_F(CopyFromScenario, OnlyASingleLetterTypedIsADrive) {
+  make_form();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"d", "d:"}, {".", ".\\"}, {"\\", "\\"}, {"/", "/"}, {"..", "..\\"}};
+  for (const auto& [typed, expected] : cases) {
+    q().shell.form_index_path = "FORM.FEX";
+    s.call([&] { qv::show_form_list(q()); });
+    s.text(typed).keys("Esc");
+    EXPECT_TRUE(s.call([&] { qv::copy_form_from(q()); }));
+    EXPECT_EQ(q().layout_save.source_dir, expected) << "typed " << typed;
+  }
+}
+
 }  // namespace
 }  // namespace designer_scenarios
 

@@ -29,10 +29,12 @@ constexpr int kListRows = 16;
 
 std::string index_path_in(const std::string& dir) { return dir + "FORM.FEX"; }
 
-// As on the command line: a single character is a drive; anything else
-// that does not end with a separator gets one.
+bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// As on the command line: a single letter is a drive; anything else that
+// does not end with a separator gets one.
 std::string normalised_directory(std::string dir) {
-  if (dir.size() == 1) return dir + ":";
+  if (dir.size() == 1 && is_drive_letter(dir[0])) return dir + ":";
   if (!dir.empty() && dir.back() != ':' && dir.back() != '\\' && dir.back() != '/') dir += '\\';
   return dir;
 }
