@@ -14,15 +14,23 @@ namespace {
 
 constexpr std::size_t kLargestConfigFile = 1 << 16;
 
-std::optional<std::string> read_small_file(const platform::DosFs& fs, const std::string& name) {
-  std::FILE* f = fs.open(name, "rb");
-  if (!f) return std::nullopt;
+struct SmallFile {
+  bool found = false;
+  bool read = false;
   std::string text;
+};
+
+SmallFile read_small_file(const platform::DosFs& fs, const std::string& name) {
+  SmallFile file;
+  std::FILE* f = fs.open(name, "rb");
+  if (!f) return file;
+  file.found = true;
   char buf[4096];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < kLargestConfigFile) text.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && file.text.size() < kLargestConfigFile) file.text.append(buf, n);
+  file.read = std::ferror(f) == 0;
   std::fclose(f);
-  return text;
+  return file;
 }
 
 }  // namespace
@@ -38,8 +46,13 @@ KelixFileResult make_kelix_form_file(const platform::DosFs& fs, platform::Record
   // Printer (named after its file). Without the file it is the empty one.
   qv::PrinterConfig printer;
   const std::string config_file = driver.empty() ? std::string("DEFAULT.PTR") : std::string(driver) + ".DRV";
-  if (std::optional<std::string> text = read_small_file(fs, config_file)) {
-    std::optional<qv::PrinterConfig> parsed = qv::parse_printer_config(*text);
+  const SmallFile config = read_small_file(fs, config_file);
+  if (config.found && !config.read) {
+    result.error = config_file + " could not be read";
+    return result;
+  }
+  if (config.found) {
+    std::optional<qv::PrinterConfig> parsed = qv::parse_printer_config(config.text);
     if (!parsed) {
       result.error = config_file + " holds a value that is not a byte or a 16-bit number";
       return result;
