@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "kelix/resident/default_settings.h"
 #include "platform/video/display.h"
 #include "records/settings_block.h"
 
@@ -25,9 +26,7 @@ struct PanelStatus {
   std::string hot_key_name = "ALT_LEFT_SHIFT";
   // The screen part of the loaded form's settings block, else kelix's own
   // defaults; the panel takes its colours from it.
-  records::ScreenConfig screen = default_panel_screen();
-
-  static records::ScreenConfig default_panel_screen();
+  records::ScreenConfig screen = default_screen_config();
 };
 
 // The resident's answer to a request: accepted, or refused with the reason
