@@ -23,7 +23,8 @@ struct Word {
 };
 constexpr Word kCommands[] = {{"status", CommandLine::Kind::status}, {"on", CommandLine::Kind::on},
                               {"off", CommandLine::Kind::off},       {"advance", CommandLine::Kind::advance},
-                              {"stop", CommandLine::Kind::stop},     {"print", CommandLine::Kind::print}};
+                              {"stop", CommandLine::Kind::stop},     {"print", CommandLine::Kind::print},
+                              {"panel", CommandLine::Kind::panel}};
 
 }  // namespace
 
@@ -31,6 +32,7 @@ std::string usage_text() {
   return "usage: kelix [--foreground] [--lpt1=SPEC] [--lpt2=SPEC] [--lpt3=SPEC] [--newline=any|cr]\n"
          "             [--idle=MS] [--listen=PORT]         start the resident print formatter\n"
          "       kelix status | on | off | advance | stop    ask the running one\n"
+         "       kelix panel                                open the running one's panel here\n"
          "       kelix print FILE                           print FILE through its LPT1 port\n"
          "       kelix --filter FORMFILE [--newline=any|cr] format a print job from standard input\n"
          "                                                  onto the form of FORMFILE (NAME.kxf)\n"
