@@ -1,5 +1,6 @@
 #include "quorvel/shell/new_demo.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 bool copy_tree(const fs::path& from, const fs::path& to, std::string& error) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path dest = to / fs::relative(it->path(), from);
+    const fs::path dest = to / it->path().lexically_relative(from);
     const fs::file_status st = it->symlink_status(ec);
     if (ec) break;
     if (fs::is_directory(st)) {
@@ -46,6 +47,15 @@ bool copy_tree(const fs::path& from, const fs::path& to, std::string& error) {
   return true;
 }
 
+// Whether `inner` is `outer` or lies below it, links resolved.
+bool lies_within(const fs::path& inner, const fs::path& outer) {
+  std::error_code ec_inner, ec_outer;
+  const fs::path a = fs::weakly_canonical(inner, ec_inner);
+  const fs::path b = fs::weakly_canonical(outer, ec_outer);
+  if (ec_inner || ec_outer) return false;
+  return std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first == b.end();
+}
+
 }  // namespace
 
 std::optional<fs::path> find_demo_directory(const fs::path& program) {
@@ -59,6 +69,8 @@ std::optional<fs::path> find_demo_directory(const fs::path& program) {
 }
 
 NewDemoResult copy_demo(const fs::path& demo, const fs::path& target) {
+  // A copy inside the demo itself would copy its own copies without end.
+  if (lies_within(target, demo)) return {false, quoted(target) + " lies inside the demo " + quoted(demo)};
   std::error_code ec;
   const fs::file_status st = fs::status(target, ec);
   const bool existed = fs::exists(st);

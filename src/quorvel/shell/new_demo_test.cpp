@@ -78,6 +78,13 @@ TEST_F(NewDemo, RefusesANonEmptyDirectoryAndLeavesItAlone) {
   EXPECT_FALSE(fs::exists(root / "mine" / "DEFAULT.PTR"));
 }
 
+TEST_F(NewDemo, RefusesAPlaceInsideTheDemo) {
+  const NewDemoResult r = copy_demo(demo, demo / "drivers" / "copy");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("inside the demo"), std::string::npos) << r.message;
+  EXPECT_FALSE(fs::exists(demo / "drivers" / "copy"));
+}
+
 TEST_F(NewDemo, RefusesAFile) {
   write_file(root / "file", "x");
   const NewDemoResult r = copy_demo(demo, root / "file");
