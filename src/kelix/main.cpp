@@ -13,6 +13,10 @@
 #include "kelix/resident/commands.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "kelix " QV_VERSION "\n";
+    return 0;
+  }
   // A closed output is a write error to report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   const kelix::CommandLineResult parsed = kelix::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));

@@ -12,7 +12,11 @@
 #include "qvdb.h"
 
 int main(int argc, char** argv) {
-  const std::string usage = "usage: qvdb stat FILE\n       qvdb dump FILE [KEY]\n";
+  const std::string usage = "usage: qvdb stat FILE\n       qvdb dump FILE [KEY]\n       qvdb --version\n";
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "qvdb " QV_VERSION "\n";
+    return 0;
+  }
   if (argc < 3 || argc > 4) {
     std::cerr << usage;
     return 2;

@@ -19,7 +19,8 @@ namespace {
 int usage() {
   std::cerr << "usage: qvform build [--force] FILE.form DATADIR\n"
                "       qvform export NAME DATADIR\n"
-               "       qvform kelix [--driver=DRIVER] NAME DATADIR FILE\n";
+               "       qvform kelix [--driver=DRIVER] NAME DATADIR FILE\n"
+               "       qvform --version\n";
   return 2;
 }
 
@@ -100,6 +101,10 @@ int kelix_file(const std::string& name, const std::string& dir, const std::strin
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "qvform " QV_VERSION "\n";
+    return 0;
+  }
   const std::string command = args[0];
   args.erase(args.begin());
   bool force = false;

@@ -8,8 +8,12 @@
 #include "tools/qvhelp/help_build.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "qvhelp " QV_VERSION "\n";
+    return 0;
+  }
   if (argc != 4 || std::string(argv[1]) != "build") {
-    std::cerr << "usage: qvhelp build SOURCE DIR\n";
+    std::cerr << "usage: qvhelp build SOURCE DIR\n       qvhelp --version\n";
     return 2;
   }
   const std::string source = argv[2];

@@ -36,7 +36,7 @@ std::string usage_text() {
          "       kelix print FILE                           print FILE through its LPT1 port\n"
          "       kelix --filter FORMFILE [--newline=any|cr] format a print job from standard input\n"
          "                                                  onto the form of FORMFILE (NAME.kxf)\n"
-         "       kelix --help\n"
+         "       kelix --help | --version\n"
          "SPEC: a file (appended), a device such as /dev/usb/lp0, or |COMMAND; LPT1 defaults to LPT1.PRN.\n"
          "--newline=any (the default): CR, LF and CR LF each end a field; --newline=cr: only CR does.\n"
          "--idle=MS: a print job ends when its writer closes the port or stays silent this long (2000).\n"

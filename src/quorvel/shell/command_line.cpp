@@ -11,6 +11,7 @@ namespace {
 
 const std::string kDesignOption = "--design=";
 const std::string kMergeCp437Option = "--merge-cp437";
+const std::string kNewDemoOption = "--new-demo";
 constexpr std::size_t kMaxFormName = records::FormIndexRecord::kNameSize - 1;
 
 bool begins_with_mono(const std::string& word) { return platform::starts_with_ignoring_ascii_case(word, "mono"); }
@@ -145,8 +146,16 @@ ProgramOptions parse_program_options(const std::vector<std::string>& argv_words,
       }
     }
   }
-  for (const auto& word : argv_words) {
-    if (is_program_option(word)) {
+  for (std::size_t i = 0; i < argv_words.size(); ++i) {
+    const std::string& word = argv_words[i];
+    if (word == kNewDemoOption || word.rfind(kNewDemoOption + "=", 0) == 0) {
+      // Only from the command line: from QUORVEL_OPTIONS it would copy at every start.
+      std::string dir = word.size() > kNewDemoOption.size() ? word.substr(kNewDemoOption.size() + 1)
+                        : i + 1 < argv_words.size()        ? argv_words[++i]
+                                                           : "";
+      if (dir.empty() && out.error.empty()) out.error = "quorvel: --new-demo needs the directory to copy the demo into";
+      out.new_demo = dir;
+    } else if (is_program_option(word)) {
       out.args.push_back(word);
     } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
       apply_option(out, word);
@@ -159,6 +168,7 @@ ProgramOptions parse_program_options(const std::vector<std::string>& argv_words,
 
 std::string usage_text() {
   return "Usage: quorvel [--design=NAME] [--merge-cp437] [directory] [mono] [options]\n"
+         "       quorvel --new-demo DIR\n"
          "\n"
          "  --design=NAME    open the layout designer on the stored form NAME\n"
          "  --merge-cp437    write mail-merge files in code page 437, as older tools\n"
@@ -176,9 +186,11 @@ std::string usage_text() {
          "  --drive=X=DIR    DOS drive X: names the host directory DIR\n"
          "  --quiet          no terminal bell\n"
          "  --help           this text\n"
-         "  --version        the program's version\n";
+         "  --version        the program's version\n"
+         "  --new-demo DIR   copy the demo forms, printer drivers and help into DIR (new or\n"
+         "                   empty), to start quorvel there\n";
 }
 
-std::string version_text() { return "quorvel 0.1.0\n"; }
+std::string version_text() { return "quorvel " QV_VERSION "\n"; }
 
 }  // namespace qv

@@ -30,6 +30,7 @@ struct ProgramOptions {
   platform::TerminalOptions terminal;
   bool help = false;
   bool version = false;
+  std::optional<std::string> new_demo;  // --new-demo DIR: copy the demo into DIR, then stop
   std::vector<std::string> args;   // the words that are not options
   std::string error;               // set when an option is unknown or malformed
 };

@@ -9,6 +9,7 @@
 #include "quorvel/program.h"
 #include "quorvel/resident_control/resident_control_state.h"
 #include "quorvel/shell/command_line.h"
+#include "quorvel/shell/new_demo.h"
 #include "quorvel/shell/shell.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,15 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::fputs(qv::version_text().c_str(), stdout);
     return 0;
+  }
+  if (options.new_demo) {
+    if (!options.args.empty()) {
+      std::fprintf(stderr, "quorvel: --new-demo DIR takes no other arguments\n\n%s", qv::usage_text().c_str());
+      return 2;
+    }
+    const qv::NewDemoResult r = qv::new_demo(*options.new_demo);
+    std::fprintf(r.ok ? stdout : stderr, r.ok ? "%s" : "quorvel: %s\n", r.message.c_str());
+    return r.ok ? 0 : 1;
   }
   if (std::string refused; !qv::parse_command_line(options.args, &refused)) {
     std::fprintf(stderr, "quorvel: %s\n\n%s", refused.c_str(), qv::usage_text().c_str());
