@@ -1,0 +1,33 @@
+#include "quorvel/preview/text_grid.h"
+
+#include <cmath>
+
+namespace qv::preview {
+
+namespace {
+// A page wider or longer than this is cut: no paper is, and a hostile job
+// must not make the grid huge.
+constexpr long kMaxColumns = 1000, kMaxLines = 2000;
+}  // namespace
+
+std::vector<std::string> text_page(const PreviewPage& page, double column_in, double line_in) {
+  std::vector<std::string> lines;
+  for (const TextRun& run : page.runs) {
+    const long line = std::lround(run.y_in / line_in);
+    if (line < 0 || line >= kMaxLines) continue;
+    if (lines.size() <= static_cast<std::size_t>(line)) lines.resize(static_cast<std::size_t>(line) + 1);
+    std::string& text = lines[static_cast<std::size_t>(line)];
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      const long column = std::lround((run.x_in + static_cast<double>(i) * run.char_width_in) / column_in);
+      if (column < 0 || column >= kMaxColumns) continue;
+      if (text.size() <= static_cast<std::size_t>(column)) text.resize(static_cast<std::size_t>(column) + 1, ' ');
+      text[static_cast<std::size_t>(column)] = run.text[i];
+    }
+  }
+  for (std::string& text : lines) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+  }
+  return lines;
+}
+
+}  // namespace qv::preview
