@@ -8,13 +8,19 @@
 
 namespace platform {
 
+struct RenderResult {
+  bool drawn = false;    // a file was written
+  std::string problem;   // why not, when drawing failed; empty when the job put nothing on paper
+};
+
 class JobRenderer {
  public:
   virtual ~JobRenderer() = default;
   // The file name extension of what render writes, with its dot (".pdf").
   virtual std::string extension() const = 0;
-  // Writes the job to `path`; an empty string when it did, else what went wrong.
-  virtual std::string render(const std::vector<uint8_t>& job, const std::string& path) = 0;
+  // Writes the job to `path`. A job that prints nothing (a printer reset, a
+  // paper move) may write no file.
+  virtual RenderResult render(const std::vector<uint8_t>& job, const std::string& path) = 0;
 };
 
 }  // namespace platform

@@ -87,9 +87,12 @@ void PreviewSink::write_job() {
   const std::string stem = next_stem();
   if (options_.preview_renderer) {
     const std::string path = stem + options_.preview_renderer->extension();
-    const std::string problem = options_.preview_renderer->render(job_, path);
-    if (problem.empty()) return;
-    const std::string why = "The preview of this job could not be drawn: " + problem + "\n";
+    const RenderResult result = options_.preview_renderer->render(job_, path);
+    if (result.drawn || result.problem.empty()) {
+      if (!result.drawn) --last_number_;  // the number stays free for the next job
+      return;
+    }
+    const std::string why = "The preview of this job could not be drawn: " + result.problem + "\n";
     write_file(stem + ".txt", why.data(), why.size());
   }
   write_file(stem + ".prn", job_.data(), job_.size());

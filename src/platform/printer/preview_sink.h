@@ -5,7 +5,8 @@
 // With SPEC the same bytes also go on to that sink, which then decides
 // whether the port is ready. Without a renderer, or when drawing fails, the
 // job's raw bytes are kept as preview-NNNN.prn (with a preview-NNNN.txt
-// saying why drawing failed), so no job is lost.
+// saying why drawing failed), so no job is lost. A job the renderer finds
+// prints nothing (the reset sent at the end of a run) leaves no file.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -18,12 +18,13 @@ namespace fs = std::filesystem;
 class RecordingRenderer final : public JobRenderer {
  public:
   std::string extension() const override { return ".pdf"; }
-  std::string render(const std::vector<uint8_t>& job, const std::string& path) override {
+  RenderResult render(const std::vector<uint8_t>& job, const std::string& path) override {
     jobs.emplace_back(job.begin(), job.end());
     paths.push_back(path);
-    if (!failure.empty()) return failure;
+    if (!failure.empty()) return {false, failure};
+    if (job == std::vector<uint8_t>{27, '@'}) return {false, ""};
     std::ofstream(path) << "drawn";
-    return {};
+    return {true, ""};
   }
   std::vector<std::string> jobs;
   std::vector<std::string> paths;
@@ -101,6 +102,17 @@ TEST_F(PreviewSinkTest, AJobThatCannotBeDrawnIsKeptWithTheReason) {
   p->end_job();
   EXPECT_EQ(read(dir / "out/preview-0001.prn"), "job");
   EXPECT_NE(read(dir / "out/preview-0001.txt").find("no room"), std::string::npos);
+}
+
+TEST_F(PreviewSinkTest, AJobThatPrintsNothingLeavesNoFileAndNoGapInTheNumbers) {
+  auto p = ports("preview:out");
+  send_text(*p, "\x1b@");
+  p->end_job();
+  send_text(*p, "text");
+  p->end_job();
+  ASSERT_EQ(renderer->paths.size(), 2u);
+  EXPECT_EQ(renderer->paths[1], (dir / "out/preview-0001.pdf").string());
+  EXPECT_FALSE(fs::exists(dir / "out/preview-0001.prn"));
 }
 
 TEST_F(PreviewSinkTest, TheSameBytesGoOnToTheSecondSink) {

@@ -5,10 +5,10 @@ namespace qv::preview {
 namespace {
 
 constexpr const char* kFont = "DejaVu Sans Mono";
-// The printer's characters are about 1/8 inch tall on a 1/6 inch line; the
-// em of the font is one line of 6 lines per inch and the baseline 3/4 down it.
-constexpr double kEmHeight = 1.0 / 6;
-constexpr double kBaseline = 0.75 * kEmHeight;
+// The printer's characters are about 1/8 inch tall on a 1/6 inch line: the
+// font is set at 10 points with the baseline 1/8 inch below the head position.
+constexpr double kEmHeight = 10.0 / 72;  // 10 points, the height of pica type
+constexpr double kBaseline = 0.125;
 constexpr double kLabelEm = 0.07;
 
 }  // namespace

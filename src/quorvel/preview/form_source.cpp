@@ -65,19 +65,22 @@ std::optional<FormSource> read_form_source(const std::string& dir, const std::st
   platform::DosFs fs(dir);
   platform::RecordManager rm(fs);
   FormSource form;
-  {
-    ReadOnlyFile index(rm, "FORM.FEX");
-    if (index.open_status() != 0) return fail("the form catalog FORM.FEX: " + status_words(index.open_status()));
-    bool found = false;
-    for (int16_t st = index.read(op::kGetFirst); st == 0; st = index.read(op::kGetNext)) {
+  // The update file FORM.UPD is merged over the catalog when quorvel starts,
+  // so a form waiting in it is newer than the catalog's.
+  bool found = false;
+  bool any_catalog = false;
+  for (const char* catalog : {"FORM.UPD", "FORM.FEX"}) {
+    ReadOnlyFile index(rm, catalog);
+    if (index.open_status() != 0) continue;
+    any_catalog = true;
+    for (int16_t st = index.read(op::kGetFirst); st == 0 && !found; st = index.read(op::kGetNext)) {
       form.record = record_from<records::FormIndexRecord>(index.data());
-      if (platform::equal_ignoring_ascii_case(form.record.name(), name)) {
-        found = true;
-        break;
-      }
+      found = platform::equal_ignoring_ascii_case(form.record.name(), name);
     }
-    if (!found) return fail("no form " + name + " in the form catalog");
+    if (found) break;
   }
+  if (!any_catalog) return fail("no form catalog (FORM.FEX or FORM.UPD) in " + dir);
+  if (!found) return fail("no form " + name + " in the form catalog of " + dir);
   const std::string layout_name = form.record.name() + ".FEL";
   ReadOnlyFile layout(rm, layout_name);
   if (layout.open_status() != 0) return fail("the layout " + layout_name + ": " + status_words(layout.open_status()));

@@ -18,7 +18,7 @@ struct FormSource {
   std::vector<records::BlankRecord> blanks;  // in the layout's order, header left out
 };
 
-// The form `name` (any case) of FORM.FEX in `dir` and its layout NAME.FEL;
+// The form `name` (any case) of FORM.UPD or FORM.FEX in `dir` and its layout NAME.FEL;
 // nothing and a message in `error` when either cannot be read.
 std::optional<FormSource> read_form_source(const std::string& dir, const std::string& name, std::string* error);
 

@@ -23,7 +23,8 @@ class SinkRenderer final : public platform::JobRenderer {
   std::function<SinkPreviewSettings()> settings;
 
   std::string extension() const override { return ".pdf"; }
-  std::string render(const std::vector<uint8_t>& job, const std::string& path) override;
+  // A job that places no text writes no file.
+  platform::RenderResult render(const std::vector<uint8_t>& job, const std::string& path) override;
 };
 
 }  // namespace qv::preview

@@ -1,0 +1,23 @@
+// qvpreview JOB -o OUT.pdf|OUT.png [options]: where a printer byte stream
+// lands on the paper, drawn as PDF or PNG pages or shown as text.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "preview_command.h"
+#include "preview_options.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const std::optional<qvpreview::Options> options = qvpreview::parse_options(args, &error);
+  if (!options) {
+    std::cerr << "qvpreview: " << error << "\n\n" << qvpreview::usage_text();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << qvpreview::usage_text();
+    return 0;
+  }
+  return qvpreview::run_preview(*options, std::cout, std::cerr);
+}
