@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "quorvel/preview/cairo_canvas.h"
+#include "quorvel/preview/png_writer.h"
 
 namespace qv::preview {
 
@@ -119,7 +120,7 @@ std::string write_png_pages(const Interpretation& job, const OutputOptions& opti
     draw_page(job.pages[i], decor, canvas);
     cr.reset();
     const std::string file = png_page_path(path, i, job.pages.size());
-    if (cairo_surface_write_to_png(image.get(), file.c_str()) != CAIRO_STATUS_SUCCESS) return "cannot write " + file;
+    if (!write_png_file(image.get(), file)) return "cannot write " + file;
     if (written) written->push_back(file);
   }
   return {};
