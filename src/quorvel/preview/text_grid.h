@@ -1,7 +1,9 @@
 #pragma once
 // A page as lines of characters: every character at its place rounded to a
-// grid of `column_in` by `line_in` inches, a later character over an earlier
-// one, trailing blanks dropped. For a quick look in the terminal.
+// grid of `line_in` inch lines and `column_in` inch columns, or narrower
+// columns on a line with narrower characters (condensed text stays readable);
+// a later character over an earlier one, trailing blanks dropped. For a
+// quick look in the terminal.
 #include <string>
 #include <vector>
 

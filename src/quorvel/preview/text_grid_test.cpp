@@ -17,12 +17,15 @@ TEST(TextGrid, RunsLandOnTheRoundedCharacterGrid) {
   EXPECT_EQ(lines[3], "XOTAL");
 }
 
-TEST(TextGrid, CondensedTextIsSpreadOverTheGrid) {
+TEST(TextGrid, ACondensedLineIsLaidOnItsOwnFinerGrid) {
   PreviewPage page;
-  page.runs.push_back({0.0, 0.0, 7.0 / 120, "ABCDEFGHIJKLMNOPQ", false, false});  // 17 characters, 0.99 inch
-  const std::vector<std::string> lines = text_page(page, 7.0 / 120);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "ABCDEFGHIJKLMNOPQ");
+  page.runs.push_back({0.0, 0.0, 0.1, "AB", false, false});
+  page.runs.push_back({0.0, 1.0 / 6, 7.0 / 120, "ABC", false, false});   // 17.14 characters per inch
+  page.runs.push_back({0.35, 1.0 / 6, 7.0 / 120, "DEF", false, false});  // after a blank: column 6
+  const std::vector<std::string> lines = text_page(page);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "AB");
+  EXPECT_EQ(lines[1], "ABC   DEF");
 }
 
 TEST(TextGrid, PlacesOffThePaperAreCut) {
