@@ -28,7 +28,8 @@ const BadLine kBadLines[] = {
     {"ResolutionTooLarge", {"job.prn", "-o", "x.png", "--resolution=100000"}, "--resolution must be"},
     {"BlanksWithoutForm", {"job.prn", "--text", "--blanks"}, "--blanks needs --form=NAME"},
     {"OutputOverTheJob", {"job.prn", "-o", "job.prn"}, "the output would overwrite the job"},
-    {"OutputOverTheScan", {"job.prn", "-o", "s.png", "--background=s.png"}, "the output would overwrite the background"},
+    {"OutputOverTheScan", {"job.prn", "-o", "s.png", "--background=s.png"},
+     "the output would overwrite the background"},
 };
 
 class CommandLine : public testing::TestWithParam<BadLine> {};

@@ -33,11 +33,12 @@ struct HeadState {
     if (condensed) w = pitch == kPica ? kCondensedPica : pitch == kElite ? kCondensedElite : pitch;
     return double_width ? 2 * w : w;
   }
+  // ESC @: every setting back to the printer's own; the paper stays where it
+  // is and the head goes to the left edge.
   void reset() {
-    const int64_t keep_x = 0, keep_y = y;
+    const int64_t keep_y = y;
     const std::size_t keep_page = page;
     *this = HeadState{};
-    x = keep_x;
     y = keep_y;
     page = keep_page;
   }
@@ -273,7 +274,7 @@ class Interpreter {
         head_.underline = (n & 0x80) != 0;
         break;
       case '$': move_to_x((b[2] | (b[3] << 8)) * 2); break;  // n/60 inch from the left edge
-      case '\\': {  // relative move in 1/120 inch (1/180 on 24-pin printers, taken as 1/120 here)
+      case '\\': {  // relative move in 1/120 inch (24-pin printers in letter quality count 1/180)
         const int16_t d = static_cast<int16_t>(b[2] | (b[3] << 8));
         move_to_x(head_.x + d);
         break;
