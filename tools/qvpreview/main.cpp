@@ -6,6 +6,7 @@
 
 #include "preview_command.h"
 #include "preview_options.h"
+#include "quorvel/preview/drawing_caches.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,5 +20,7 @@ int main(int argc, char** argv) {
     std::cout << qvpreview::usage_text();
     return 0;
   }
-  return qvpreview::run_preview(*options, std::cout, std::cerr);
+  const int status = qvpreview::run_preview(*options, std::cout, std::cerr);
+  qv::preview::release_drawing_caches();
+  return status;
 }

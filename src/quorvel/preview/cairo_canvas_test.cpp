@@ -8,10 +8,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "quorvel/preview/drawing_caches.h"
 #include "quorvel/preview/preview_files.h"
 
 namespace qv::preview {
 namespace {
+
+// cairo's and fontconfig's caches are freed when every test has run.
+class ReleaseDrawingCaches final : public ::testing::Environment {
+ public:
+  void TearDown() override { qv::preview::release_drawing_caches(); }
+};
+[[maybe_unused]] ::testing::Environment* const kReleaseDrawingCaches =
+    ::testing::AddGlobalTestEnvironment(new ReleaseDrawingCaches);
 
 namespace fs = std::filesystem;
 

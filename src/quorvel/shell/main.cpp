@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine/terminal_machine.h"
+#include "quorvel/preview/drawing_caches.h"
 #include "quorvel/preview/paper.h"
 #include "quorvel/preview/sink_renderer.h"
 #include "quorvel/program.h"
@@ -54,5 +55,6 @@ int main(int argc, char** argv) {
     preview->settings = nullptr;
   }
   machine.reset();  // restores the terminal
+  qv::preview::release_drawing_caches();
   return status;
 }
