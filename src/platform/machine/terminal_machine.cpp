@@ -28,6 +28,9 @@ std::unique_ptr<Machine> make_terminal_machine(const TerminalOptions& options, s
   if (!front_end->ok()) return fail("quorvel: cannot set up the terminal");
   auto keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, *front_end);
 
+  SinkOptions sinks;
+  sinks.working_dir = working_dir;
+  sinks.preview_renderer = options.preview_renderer;
   DosFs fs(working_dir);
   for (const auto& [drive, dir] : options.drives) fs.set_drive(drive, dir);
 
@@ -35,7 +38,7 @@ std::unique_ptr<Machine> make_terminal_machine(const TerminalOptions& options, s
   // gives the terminal back after everything else has finished.
   auto machine = std::make_unique<Machine>(std::move(front_end), std::move(keyboard),
                                            std::make_unique<SystemClock>(),
-                                           make_host_printer_ports(options.lpt, working_dir), std::move(fs));
+                                           make_host_printer_ports(options.lpt, sinks), std::move(fs));
   machine->set_quiet(options.quiet);
   return machine;
 }

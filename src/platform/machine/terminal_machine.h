@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/machine/machine.h"
+#include "platform/printer/job_renderer.h"
 
 namespace platform {
 
@@ -14,6 +15,7 @@ struct TerminalOptions {
   std::array<std::string, 3> lpt;        // sink specifications of LPT1-LPT3; empty: default/unmapped
   std::map<char, std::string> drives;    // drive letter -> host directory
   bool quiet = false;                    // no terminal bell
+  std::shared_ptr<JobRenderer> preview_renderer;  // draws the jobs of preview:DIR ports
 };
 
 // Nothing and a message in `error` when standard input or output is not a terminal.

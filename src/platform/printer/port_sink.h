@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class JobRenderer;
+
 class PortSink {
  public:
   virtual ~PortSink() = default;
@@ -24,10 +26,13 @@ struct SinkOptions {
   std::string working_dir;      // relative paths and commands start here
   int stall_ms = 10'000;        // a sink that accepts nothing this long has failed
   std::size_t flush_at = 16384; // bytes collected before they are handed over unasked
+  // Draws the jobs of preview:DIR sinks; without one they are kept as raw bytes.
+  std::shared_ptr<JobRenderer> preview_renderer;
 };
 
-// The sink an option names: "|COMMAND", a character device or FIFO, or a
-// file (appended). Nothing when the option text is empty.
+// The sink an option names: "preview:DIR" or "preview:DIR,SPEC", "|COMMAND",
+// a character device or FIFO, or a file (appended). Nothing when the option
+// text is empty.
 std::unique_ptr<PortSink> make_port_sink(const std::string& spec, const SinkOptions& options);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/printer/command_words.h"
 #include "platform/printer/file_sink.h"
 #include "platform/printer/pipe_sink.h"
+#include "platform/printer/preview_sink.h"
 
 namespace platform {
 
@@ -52,6 +53,14 @@ class HostPrinterPorts final : public PrinterPorts {
 
 std::unique_ptr<PortSink> make_port_sink(const std::string& spec, const SinkOptions& options) {
   if (spec.empty()) return nullptr;
+  constexpr std::string_view kPreview = "preview:";
+  if (spec.rfind(kPreview, 0) == 0) {
+    const std::string rest = spec.substr(kPreview.size());
+    const std::size_t comma = rest.find(',');
+    std::unique_ptr<PortSink> onward;
+    if (comma != std::string::npos) onward = make_port_sink(rest.substr(comma + 1), options);
+    return std::make_unique<PreviewSink>(rest.substr(0, comma), std::move(onward), options);
+  }
   if (spec[0] == '|') {
     std::optional<std::vector<std::string>> words = split_command_words(std::string_view(spec).substr(1));
     return std::make_unique<PipeSink>(words ? std::move(*words) : std::vector<std::string>{}, options);

@@ -3,6 +3,7 @@
 //   PATH       a file, bytes appended
 //   /dev/...   a character device (status read from the driver where it answers)
 //   |COMMAND   bytes piped to a command run without a shell, once per job
+//   preview:DIR[,SPEC]  every job drawn as a numbered file in DIR (and sent on to SPEC)
 // LPT1 defaults to the file LPT1.PRN in the working directory; other ports
 // without a specification are not ready.
 #include <array>

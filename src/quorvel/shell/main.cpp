@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/machine/terminal_machine.h"
+#include "quorvel/preview/drawing_caches.h"
+#include "quorvel/preview/paper.h"
+#include "quorvel/preview/sink_renderer.h"
 #include "quorvel/program.h"
 #include "quorvel/resident_control/resident_control_state.h"
 #include "quorvel/shell/command_line.h"
@@ -41,6 +44,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
+  // preview:DIR ports draw each job with the configuration and form in use when it ends.
+  auto preview = std::make_shared<qv::preview::SinkRenderer>();
+  options.terminal.preview_renderer = preview;
   std::unique_ptr<platform::Machine> machine = platform::make_terminal_machine(options.terminal, &error);
   if (!machine) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -50,8 +56,15 @@ int main(int argc, char** argv) {
   {
     qv::Quorvel program(*machine);
     program.resident.connect = qv::socket_resident_connector();
+    preview->settings = [&program] {
+      return qv::preview::SinkPreviewSettings{program.printer, qv::preview::paper_for_form(program.index.record)};
+    };
     status = qv::run_quorvel(program, options.args);
+    // Jobs still open when the program ends are drawn without it.
+    machine->printers().end_job();
+    preview->settings = nullptr;
   }
   machine.reset();  // restores the terminal
+  qv::preview::release_drawing_caches();
   return status;
 }
