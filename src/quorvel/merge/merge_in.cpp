@@ -66,6 +66,31 @@ std::optional<long> check_every_line(Quorvel& q, const std::vector<int16_t>& ord
   }
 }
 
+// Stores the `lines` lines of the merge file, read again from its start, as
+// new copies in one transaction: a failure part-way (a full disk, a line that
+// changed since it was checked) stores none of them. Esc stops the merge and
+// keeps the copies stored before it.
+void store_every_line(Quorvel& q, const std::vector<int16_t>& order, const CopyBuffer& start, long lines) {
+  if (int16_t st = db_begin_transaction(q); st != 0) {
+    show_message(q, msg::kCopyAddFailed, st);
+    return;
+  }
+  q.merge.lines_read = 0;
+  bool failed = false;
+  for (long n = 1; n <= lines; ++n) {
+    q.copy = start;
+    failed = next_line_into(q, order, q.copy) != Outcome::kFilled || !store_new_copy(q);
+    if (failed) break;
+    show_progress(q, static_cast<int>(n), static_cast<int>(lines), 1);
+    if (key_waiting(q) && read_whole_key(q) == key::kEsc) break;
+  }
+  if (failed) {
+    db_abort_transaction(q);
+  } else if (int16_t st = db_end_transaction(q); st != 0) {
+    show_message(q, msg::kCopyAddFailed, st);
+  }
+}
+
 }  // namespace
 
 void merge_in_current(Quorvel& q) {
@@ -92,18 +117,7 @@ void merge_in_all(Quorvel& q) {
   const CopyBuffer start = q.copy;
 
   const std::optional<long> lines = check_every_line(q, order, start);
-  if (lines && std::fseek(q.merge.file.get(), 0, SEEK_SET) == 0) {
-    q.merge.lines_read = 0;
-    for (long n = 1; n <= *lines; ++n) {
-      q.copy = start;
-      // The file was read whole a moment ago; a line that turns bad now means
-      // it changed under us, and what is stored so far stays.
-      if (next_line_into(q, order, q.copy) != Outcome::kFilled) break;
-      if (!store_new_copy(q)) break;
-      show_progress(q, static_cast<int>(n), static_cast<int>(*lines), 1);
-      if (key_waiting(q) && read_whole_key(q) == key::kEsc) break;
-    }
-  }
+  if (lines && std::fseek(q.merge.file.get(), 0, SEEK_SET) == 0) store_every_line(q, order, start, *lines);
   merge_close(q);
   clear_bottom_line(q);
   // The screen shows a new copy, as after Save.
