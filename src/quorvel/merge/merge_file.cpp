@@ -53,7 +53,7 @@ LineRead read_merge_file_line(std::FILE* f, MergeLine& line) {
 }
 
 std::string disk_line(const std::string& cp437_line, bool cp437) {
-  std::string out = cp437 ? cp437_line : cp437::bytes_to_utf8(cp437_line);
+  std::string out = cp437 || plain_ascii(cp437_line) ? cp437_line : cp437::bytes_to_utf8(cp437_line);
   out += "\r\n";
   return out;
 }
