@@ -87,6 +87,7 @@ std::unique_ptr<harness::Session> prepared_session(long copies) {
     qv::use_form(q);
   });
   s->call([&] {
+    if (qv::db_begin_transaction(q) != 0) std::exit(1);
     for (long i = 0; i < copies; ++i) {
       q.copy.clear();
       q.copy.set_stamp("90010112:00");
@@ -103,6 +104,7 @@ std::unique_ptr<harness::Session> prepared_session(long copies) {
       }
       if (qv::db_insert(q, q.index.copies_path) != 0) std::exit(1);
     }
+    if (qv::db_end_transaction(q) != 0) std::exit(1);
   });
   return s;
 }

@@ -1,13 +1,17 @@
 // Mail merge through the program: the demo invoice out to its merge file
 // and back, and the ways a merge file can be wrong.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/codepage/cp437.h"
+#include "platform/recman/full_disk_vfs.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/merge/merge.h"
 #include "quorvel/program.h"
@@ -314,6 +318,43 @@ TEST_F(MergeScenario, OutCurrentOnTheCustomScreenWritesTheScreenOrder) {
   command(qv::merge_out_current);
   const std::string file = s.read_file("INVOICE.FEA");
   EXPECT_EQ(file.substr(0, 10), ",\"C1\",\"N1\"") << file;
+}
+
+}  // namespace
+
+namespace {
+
+// The disk fills while In > All stores its copies: none of them stays, and
+// the operator is told why.
+TEST_F(MergeScenario, InAllOntoADiskThatFillsPartWayStoresNone) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Installed before the copies are opened, with room to spare; the disk
+    // fills once the merge file is written.
+    platform::recman_test::FullDiskVfs::install(sqlite3_int64{1} << 40);
+    use_invoice();
+    if (HasFatalFailure()) ::_exit(200);
+    std::string file;
+    for (int i = 1; i <= 400; ++i) file += line({"\"26/12/24\"", "\"A-" + std::to_string(i) + "\""}) + "\r\n";
+    s.write_file("INVOICE.FEA", file);
+    std::uintmax_t largest = 0;
+    for (const char* side : {"INVOICE.FE", "INVOICE.FE-wal"}) {
+      std::error_code missing;
+      const std::uintmax_t size = std::filesystem::file_size(s.dir() / side, missing);
+      if (!missing) largest = std::max(largest, size);
+    }
+    platform::recman_test::FullDiskVfs::limit = static_cast<sqlite3_int64>(largest) + 256 * 1024;
+    std::string said;
+    s.then([&] { said = s.row(24); }).keys("Enter Enter Enter");
+    s.call([&] { qv::merge_in_all(q()); });
+    if (said.find("Error while trying to add a new form copy to database") == std::string::npos) ::_exit(201);
+    ::_exit(static_cast<int>(std::min<std::size_t>(stored_copies().size(), 199)));
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "copies stored (200 and over: the scenario went wrong)";
 }
 
 }  // namespace

@@ -82,3 +82,26 @@ TEST(PrintingDemoFormsScenario, CopiesOfContinuousFormsLieOnePaperFormApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// With custom printing on, a copy prints as the custom screen's text with
+// the values in place: the demo invoice's screen holds what the paper shows
+// and nothing said to the clerk.
+TEST(PrintingDemoFormsScenario, TypeCustomOfTheDemoInvoicePrintsThePaperAndNoInstructions) {
+  harness::Session s;
+  scenario_forms::add_form(s, harness::read_demo_file("CUSTOMER.form"));
+  scenario_forms::add_form(s, harness::read_demo_file("INVOICE.form"));
+  s.ahead("Space");
+  s.keys("u Down Enter");  // Use the invoice: its copy menu
+  s.keys("t c y");         // Type > Custom: custom printing on
+  s.keys("t f");           // Type > Formatted, now through the custom screen
+  EXPECT_EQ(s.run(), -1);
+  const std::string& out = s.printer_output(0);
+  EXPECT_NE(out.find("CUSTOMER INVOICE"), std::string::npos) << out;
+  EXPECT_NE(out.find("INVOICE TOTAL"), std::string::npos) << out;
+  for (const char* said_to_clerk : {"Enter, Tab", "Shift+Tab", "PgDn", "Esc:", "customer cards", "Page 1 of 2"})
+    EXPECT_EQ(out.find(said_to_clerk), std::string::npos) << said_to_clerk;
+}
+
+}  // namespace

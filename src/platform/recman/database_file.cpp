@@ -172,6 +172,7 @@ void remove_side_files(const std::string& path) {
 }
 
 DatabaseFile::~DatabaseFile() {
+  held_ = false;
   settle();
   if (db_) rollback();  // what a writer read since its last write
   for (KeyStatements& k : keys_) {
@@ -232,7 +233,7 @@ int16_t DatabaseFile::begin() {
 }
 
 int DatabaseFile::commit() {
-  if (sqlite3_get_autocommit(db_)) return SQLITE_OK;
+  if (held_ || sqlite3_get_autocommit(db_)) return SQLITE_OK;
   int rc;
   {
     StatementScope scope(commit_transaction);
@@ -244,9 +245,32 @@ int DatabaseFile::commit() {
 }
 
 void DatabaseFile::rollback() {
-  if (sqlite3_get_autocommit(db_)) return;
+  if (held_ || sqlite3_get_autocommit(db_)) return;
   StatementScope scope(rollback_transaction);
   rollback_transaction.step();
+}
+
+int DatabaseFile::commit_held() {
+  held_ = false;
+  settle();
+  const int rc = commit();
+  if (rc != SQLITE_OK) {
+    // The commit failed and was rolled back.
+    ++writes;
+    record_count.reset();
+  }
+  return rc;
+}
+
+void DatabaseFile::roll_back_held() {
+  held_ = false;
+  settle();
+  rollback();
+  // The records written since Begin are gone: what a cursor saw of them and
+  // the count no longer hold. Positions and sequences given meanwhile stay
+  // used, as they only ever grow.
+  ++writes;
+  record_count.reset();
 }
 
 void DatabaseFile::keep_stepping(Statement& s) {

@@ -77,6 +77,14 @@ class DatabaseFile {
   int commit();
   void rollback();
 
+  // Between the caller's Begin and End Transaction the writes join one
+  // transaction: commit() and rollback() leave it (a failed statement has
+  // undone only itself), and it ends through one of these.
+  bool in_callers_transaction() const { return held_; }
+  void hold_transaction() { held_ = !read_only_; }
+  int commit_held();
+  void roll_back_held();
+
   // A statement left stepping between calls (a cursor standing on its row).
   void keep_stepping(Statement& s);
   // Resets every statement left stepping: done before each write, so the
@@ -120,6 +128,7 @@ class DatabaseFile {
   ino_t ino_ = 0;
   bool read_only_ = false;
   bool no_writer_ = false;  // holds the writer's or the readers' lock
+  bool held_ = false;       // inside the caller's transaction
   std::string path_;
   std::vector<std::string> added_side_files_;
   FileDefinition definition_;

@@ -84,6 +84,7 @@ int16_t RecordManager::Impl::open(PositionBlock& block, std::span<uint8_t> key, 
     if (int16_t status = recman::DatabaseFile::open(*path, mode != kReadOnlyMode, opened); status != kSuccess)
       return status;
     file = opened.get();
+    if (in_transaction && !transaction_failure) file->hold_transaction();
     files.push_back(std::move(opened));
   }
   ++file->references;
@@ -96,6 +97,7 @@ int16_t RecordManager::Impl::open(PositionBlock& block, std::span<uint8_t> key, 
 int16_t RecordManager::Impl::close(PositionBlock& block) {
   auto it = handles.find(block_handle(block));
   if (it == handles.end()) return kFileNotOpen;
+  if (in_transaction) abort_transaction();
   recman::DatabaseFile* file = it->second.file;
   file->settle();
   handles.erase(it);
@@ -107,6 +109,7 @@ int16_t RecordManager::Impl::close(PositionBlock& block) {
 }
 
 void RecordManager::Impl::close_all() {
+  if (in_transaction) abort_transaction();
   handles.clear();
   files.clear();
 }
@@ -141,6 +144,46 @@ int16_t RecordManager::Impl::stat(Handle& h, std::span<uint8_t> data) {
   return kSuccess;
 }
 
+int16_t RecordManager::Impl::begin_transaction() {
+  if (in_transaction) return kTransactionActive;
+  in_transaction = true;
+  transaction_failure = kSuccess;
+  for (const auto& f : files) f->hold_transaction();
+  return kSuccess;
+}
+
+int16_t RecordManager::Impl::end_transaction() {
+  if (!in_transaction) return kNoTransaction;
+  in_transaction = false;
+  int16_t status = transaction_failure;
+  for (const auto& f : files) {
+    if (!f->in_callers_transaction()) continue;
+    if (status != kSuccess) {
+      f->roll_back_held();
+    } else if (int rc = f->commit_held(); rc != SQLITE_OK) {
+      status = f->status_of(rc);
+    }
+  }
+  return status;
+}
+
+void RecordManager::Impl::abort_transaction() {
+  in_transaction = false;
+  for (const auto& f : files) {
+    if (f->in_callers_transaction()) f->roll_back_held();
+  }
+}
+
+int16_t RecordManager::Impl::after_write(int16_t status) {
+  if (in_transaction && !transaction_failure && (status == kIoError || status == kDiskFull)) {
+    for (const auto& f : files) {
+      if (f->in_callers_transaction()) f->roll_back_held();
+    }
+    transaction_failure = status;
+  }
+  return status;
+}
+
 RecordManager::RecordManager(const DosFs& fs) : impl_(std::make_unique<Impl>(fs)) {}
 RecordManager::~RecordManager() = default;
 
@@ -152,7 +195,15 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
     case recman_op::kOpen:
       return m.open(position, key, key_number);
     case recman_op::kCreate:
-      return m.create(data, key);
+      return m.in_transaction ? kNotInTransaction : m.create(data, key);
+    case recman_op::kBeginTransaction:
+      return m.begin_transaction();
+    case recman_op::kEndTransaction:
+      return m.end_transaction();
+    case recman_op::kAbortTransaction:
+      if (!m.in_transaction) return kNoTransaction;
+      m.abort_transaction();
+      return kSuccess;
     case recman_op::kReset:
       m.close_all();
       return kSuccess;
@@ -185,14 +236,16 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
   Handle* h = m.find(position);
   if (!h) return kFileNotOpen;
   if (is_write(operation) && (h->read_only || h->file->read_only())) return kAccessDenied;
+  // A transaction a failed write took down stores nothing more until it ends.
+  if (is_write(operation) && m.transaction_failure != kSuccess && m.in_transaction) return m.transaction_failure;
   if (int16_t status = h->file->begin(); status != kSuccess) return status;
   switch (operation) {
     case recman_op::kInsert:
-      return m.insert(*h, data, key, key_number);
+      return m.after_write(m.insert(*h, data, key, key_number));
     case recman_op::kUpdate:
-      return m.update(*h, data, key);
+      return m.after_write(m.update(*h, data, key));
     case recman_op::kDelete:
-      return m.erase(*h);
+      return m.after_write(m.erase(*h));
     case recman_op::kGetNext:
       return m.get_adjacent(*h, true, data, key);
     case recman_op::kGetPrevious:

@@ -15,7 +15,8 @@ class DosFs;
 namespace recman_op {
 constexpr uint16_t kOpen = 0, kClose = 1, kInsert = 2, kUpdate = 3, kDelete = 4, kGetEqual = 5, kGetNext = 6,
                    kGetPrevious = 7, kGetGreater = 8, kGetGreaterOrEqual = 9, kGetLessOrEqual = 11,
-                   kGetFirst = 12, kGetLast = 13, kCreate = 14, kStat = 15, kGetPosition = 22,
+                   kGetFirst = 12, kGetLast = 13, kCreate = 14, kStat = 15, kBeginTransaction = 19,
+                   kEndTransaction = 20, kAbortTransaction = 21, kGetPosition = 22,
                    kGetDirect = 23, kStepNext = 24, kStop = 25, kReset = 28;
 }  // namespace recman_op
 
@@ -36,6 +37,7 @@ constexpr int16_t kSuccess = 0, kInvalidOperation = 1, kIoError = 2, kFileNotOpe
                   kDiskFull = 18, kNotLoaded = 20, kKeyBufferTooShort = 21, kDataBufferTooShort = 22,
                   kPageSizeError = 24, kCreateIoError = 25, kNumberOfKeys = 26, kInvalidKeyPosition = 27,
                   kInvalidRecordLength = 28, kInvalidKeyLength = 29, kNotARecordManagerFile = 30,
+                  kTransactionActive = 37, kNoTransaction = 39, kNotInTransaction = 41,
                   kInvalidRecordAddress = 43, kInvalidKeyFlags = 45, kAccessDenied = 46,
                   kInvalidAlternateSequence = 48, kFileLocked = 85;
 }  // namespace recman_status
@@ -77,6 +79,15 @@ class RecordManager {
   // - Get Position / Get Direct: 4-byte position in `data`; 43 no record there.
   // - Step Next: physical order on from the current record (9 at the end).
   // - Stat: definition with the record count (32 bits at offset 6).
+  // - Begin Transaction / End Transaction / Abort Transaction: the writes
+  //   of every file between Begin and End are one transaction, stored
+  //   together at End or not at all. Abort rolls them back, and so do Close,
+  //   Reset and Stop inside one. A write that fails on the disk (2, 18)
+  //   rolls the whole transaction back at once: later writes and End answer
+  //   that status, Abort 0. 37 Begin inside one, 39 End or Abort outside
+  //   one, 41 Create inside one. One transaction per file underneath: End
+  //   commits the files in turn, so only a failure between two of them can
+  //   leave one stored without the other.
   // - Reset: closes every file. Stop: closes every file and unloads (20
   //   from then on until load()). 3 unknown position block, 1 unknown
   //   operation.

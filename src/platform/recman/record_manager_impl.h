@@ -92,6 +92,10 @@ struct RecordManager::Impl {
   uint32_t next_handle = 1;
   std::map<uint32_t, recman::Handle> handles;
   std::vector<std::unique_ptr<recman::DatabaseFile>> files;
+  // Between Begin and End Transaction; `transaction_failure` is the status
+  // of a write that failed on the disk and took the transaction down.
+  bool in_transaction = false;
+  int16_t transaction_failure = 0;
 
   recman::Handle* find(const PositionBlock& block);
   // The file this program has open at that device and inode, if any.
@@ -101,6 +105,13 @@ struct RecordManager::Impl {
   void close_all();
   int16_t create(std::span<uint8_t> data, std::span<uint8_t> key);
   int16_t stat(recman::Handle& h, std::span<uint8_t> data);
+
+  // Transactions (record_manager.cpp).
+  int16_t begin_transaction();
+  int16_t end_transaction();
+  void abort_transaction();
+  // After a write inside a transaction: a failure on the disk rolls it back.
+  int16_t after_write(int16_t status);
 
   // Reads (record_reads.cpp).
   int16_t get_keyed(recman::Handle& h, uint16_t op, std::span<uint8_t> data, std::span<uint8_t> key, int k);

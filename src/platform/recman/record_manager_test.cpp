@@ -292,7 +292,7 @@ TEST_F(RecordManagerTest, BuffersAreNeverOverrun) {
 
 TEST_F(RecordManagerTest, UnknownOperationsAndPositionBlocksAreRefused) {
   make({});
-  for (uint16_t o : {10, 16, 21, 26, 27, 50, 65535}) EXPECT_EQ(h.call(o), st::kInvalidOperation) << o;
+  for (uint16_t o : {10, 16, 17, 18, 26, 27, 50, 65535}) EXPECT_EQ(h.call(o), st::kInvalidOperation) << o;
   Handle never(rm);
   EXPECT_EQ(never.call(op::kGetFirst), st::kFileNotOpen);
   EXPECT_EQ(never.close(), st::kFileNotOpen);

@@ -3,6 +3,7 @@
 #include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/custom_screen/page_mark_file.h"
 #include "quorvel/custom_screen/write_failure.h"
+#include "quorvel/layout/blank_table.h"
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
 #include "quorvel/storage/form_index.h"
@@ -13,17 +14,6 @@ namespace qv {
 
 namespace {
 
-// The fifth byte of key 0 (the blank_id) is 0 in every blank's record.
-constexpr std::size_t kIdLastByte = records::BlankRecord::kBlankId + 4;
-
-int16_t next_blank_record(Quorvel& q, const std::string& path, const records::BlankRecord& record) {
-  int16_t st;
-  do {
-    st = db_get_next(q, path);
-  } while (st == 0 && record.bytes[kIdLastByte] != 0);
-  return st;
-}
-
 bool placement_pending(const BlankTable& table) {
   for (const records::BlankRecord& b : used_blanks(table)) {
     if (b.screen_mark() != 0) return true;
@@ -31,9 +21,11 @@ bool placement_pending(const BlankTable& table) {
   return false;
 }
 
-// Walks the blank table and the layout database together in key order and
-// writes each blank whose placement changed over its record, clearing its
-// mark. A blank keeps its mark until its record is written, so a placement
+// Walks the layout database and writes the placement of each blank whose
+// placement changed into the record of that blank, found by blank_id (a
+// blank's slot moves when blanks are added or removed, so the table and the
+// file need not be in step). Only the placement fields change in the
+// record. A blank keeps its mark until its record is written, so a placement
 // that could not be written is still unsaved.
 bool write_back_placements(Quorvel& q) {
   if (!placement_pending(q.blanks)) return true;
@@ -46,22 +38,23 @@ bool write_back_placements(Quorvel& q) {
     show_message(q, msg::kLayoutOpenFailed, st);
     return false;
   }
-  st = db_get_first(q, path, 0);
-  if (st == 0 && record.type() == records::BlankRecord::kHeaderMark) st = next_blank_record(q, path, record);
   int16_t failure = 0;
-  for (records::BlankRecord& blank : used_blanks(q.blanks)) {
-    if (st != 0) break;
-    if (blank.screen_mark() != 0) {
-      record.bytes = blank.bytes;
-      record.set_screen_mark(0);
-      failure = db_update(q, path);
-      if (failure != 0) break;
-      blank.set_screen_mark(0);
-    }
-    st = next_blank_record(q, path, record);
+  for (st = db_get_first(q, path, 0); st == 0 && failure == 0; st = db_get_next(q, path)) {
+    if (record.type() == records::BlankRecord::kHeaderMark) continue;
+    const int slot = find_by_id(q.blanks, record.blank_id());
+    if (slot < 0 || q.blanks[slot].screen_mark() == 0) continue;
+    records::BlankRecord& blank = q.blanks[slot];
+    record.set_on_custom_screen(blank.on_custom_screen());
+    record.set_screen_row(blank.screen_row());
+    record.set_screen_col(blank.screen_col());
+    record.set_entry_position(blank.entry_position());
+    record.set_screen_mark(0);
+    failure = db_update(q, path);
+    if (failure == 0) blank.set_screen_mark(0);
   }
   db_close(q, path);
-  // A file that ran out before the table did leaves placements unwritten.
+  // A blank the file does not hold, or a walk cut short, leaves placements
+  // unwritten.
   if (failure == 0 && placement_pending(q.blanks)) failure = st;
   if (failure != 0) {
     show_message(q, msg::kCopiesUpdateFailed, failure);

@@ -98,6 +98,30 @@ TEST_F(WriteCustomScreen, WritesEachChangedPlacementOverItsRecordAndOnlyThose) {
   EXPECT_TRUE(shown.empty());
 }
 
+// The table no longer holds STREET, so CITY is in slot 1 while its record is
+// the third in the file: each placement goes to the record of its blank_id.
+TEST_F(WriteCustomScreen, PlacementsGoToTheRecordOfTheirBlankWhereSlotsAndFileOrderDiffer) {
+  store_layout(blanks);
+  blanks.erase(blanks.begin() + 1);
+  load_table();
+  place(1, 6, 20, 1);
+  q.layout_save.save_step = 1;
+
+  EXPECT_TRUE(save(false));
+  const std::vector<BlankRecord> stored = stored_blanks();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[1].name(), "STREET");
+  EXPECT_EQ(stored[1].on_custom_screen(), 0);
+  EXPECT_EQ(stored[1].screen_row(), 0);
+  EXPECT_EQ(stored[2].name(), "CITY");
+  EXPECT_EQ(stored[2].on_custom_screen(), 1);
+  EXPECT_EQ(stored[2].screen_row(), 6);
+  EXPECT_EQ(stored[2].screen_col(), 20);
+  EXPECT_EQ(stored[2].entry_position(), 1);
+  EXPECT_EQ(q.blanks[1].screen_mark(), 0);
+  EXPECT_EQ(q.layout_save.save_step, 0);
+}
+
 TEST_F(WriteCustomScreen, AMissingLayoutDatabaseLeavesThePlacementsUnsaved) {
   load_table();
   place(0, 4, 10, 1);

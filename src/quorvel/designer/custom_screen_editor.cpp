@@ -3,6 +3,7 @@
 #include "quorvel/designer/custom_screen_editor.h"
 
 #include <array>
+#include <memory>
 
 #include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/designer/screen_editor_parts.h"
@@ -125,8 +126,37 @@ bool leave_editor(Quorvel& q) {
   return true;
 }
 
-// Runs one command; true when the editor is to close.
+// Whether a command may change the screen's text or colours.
+bool paints(uint16_t command) { return command >= kEdit && command <= kFieldColour && command != kInsertBlank &&
+                                       command != kDeleteBlank && command != kOrderBlanks; }
+
+// What the screen file holds: its text, colours and label colour.
+struct PaintedScreen {
+  ScreenImage image;
+  uint8_t label_colour = 0;
+  bool operator==(const PaintedScreen& o) const {
+    return image.chars == o.image.chars && image.attrs == o.image.attrs && label_colour == o.label_colour;
+  }
+};
+
+std::unique_ptr<PaintedScreen> painted_screen(const CustomScreenState& s) {
+  return std::make_unique<PaintedScreen>(PaintedScreen{s.image, s.label_colour});
+}
+
+bool run_command_on_screen(Quorvel& q, uint16_t command);
+
+// Runs one command; true when the editor is to close. Typing, drawing and
+// colouring count as unsaved changes as placements do, so that leaving asks
+// before the painted screen is lost.
 bool run_command(Quorvel& q, uint16_t command) {
+  if (!paints(command)) return run_command_on_screen(q, command);
+  const std::unique_ptr<PaintedScreen> before = painted_screen(q.custom_screen);
+  const bool close = run_command_on_screen(q, command);
+  if (!(*before == *painted_screen(q.custom_screen))) q.layout_save.save_step = 1;
+  return close;
+}
+
+bool run_command_on_screen(Quorvel& q, uint16_t command) {
   switch (command) {
     case kEdit: edit_screen(q); break;
     case kInsertBlank: place_blank(q); break;

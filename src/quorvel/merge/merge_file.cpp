@@ -13,6 +13,14 @@ namespace {
 // with more raw bytes than this is too long in either encoding.
 constexpr std::size_t kMaxRawLine = 3 * kMaxMergeLine;
 
+// Whether every byte is below 80h: such a line reads the same in UTF-8 and
+// code page 437, and most lines of most files are such lines.
+bool plain_ascii(const std::string& raw) {
+  unsigned char any = 0;
+  for (const char c : raw) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 }  // namespace
 
 LineRead read_merge_file_line(std::FILE* f, MergeLine& line) {
@@ -36,12 +44,16 @@ LineRead read_merge_file_line(std::FILE* f, MergeLine& line) {
   }
   while (!raw.empty() && raw.back() == '\r') raw.pop_back();
   if (too_long || raw.size() > kMaxRawLine) return LineRead::kTooLong;
-  line.text = cp437::text_file_to_bytes(raw);
+  if (plain_ascii(raw)) {
+    line.text = std::move(raw);
+  } else {
+    line.text = cp437::text_file_to_bytes(raw);
+  }
   return line.text.size() > kMaxMergeLine ? LineRead::kTooLong : LineRead::kLine;
 }
 
 std::string disk_line(const std::string& cp437_line, bool cp437) {
-  std::string out = cp437 ? cp437_line : cp437::bytes_to_utf8(cp437_line);
+  std::string out = cp437 || plain_ascii(cp437_line) ? cp437_line : cp437::bytes_to_utf8(cp437_line);
   out += "\r\n";
   return out;
 }

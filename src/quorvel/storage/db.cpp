@@ -214,6 +214,19 @@ int16_t db_reset(Quorvel& q) {
   return q.machine.recman().call(op::kReset, position, {}, {}, 0);
 }
 
+namespace {
+
+int16_t fileless_request(Quorvel& q, uint16_t operation) {
+  platform::PositionBlock position;
+  return q.machine.recman().call(operation, position, {}, {}, 0);
+}
+
+}  // namespace
+
+int16_t db_begin_transaction(Quorvel& q) { return fileless_request(q, op::kBeginTransaction); }
+int16_t db_end_transaction(Quorvel& q) { return fileless_request(q, op::kEndTransaction); }
+int16_t db_abort_transaction(Quorvel& q) { return fileless_request(q, op::kAbortTransaction); }
+
 int16_t db_remove(Quorvel& q, std::string_view name) {
   std::string_view stored = stored_name(name);
   if (!name_fits(stored)) return status::kInvalidFileName;

@@ -48,6 +48,11 @@ DbPlace db_note_place(Quorvel& q, std::string_view name);
 int16_t db_return_to_place(Quorvel& q, std::string_view name, const DbPlace& place);
 int16_t db_set_buffer(Quorvel& q, std::string_view name, std::span<uint8_t> buffer);
 int16_t db_reset(Quorvel& q);
+// One transaction across the writes of every file until End: stored together
+// at End, none of them after Abort (or a Close, Reset or Stop meanwhile).
+int16_t db_begin_transaction(Quorvel& q);
+int16_t db_end_transaction(Quorvel& q);
+int16_t db_abort_transaction(Quorvel& q);
 // Deletes a database file that is not open, with its side files; 85 while open.
 int16_t db_remove(Quorvel& q, std::string_view name);
 int16_t db_stop(Quorvel& q);
