@@ -185,7 +185,7 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
   Handle* h = m.find(position);
   if (!h) return kFileNotOpen;
   if (is_write(operation) && (h->read_only || h->file->read_only())) return kAccessDenied;
-  if (int16_t status = h->file->begin(); status != kSuccess) return status;
+  h->file->refresh();
   switch (operation) {
     case recman_op::kInsert:
       return m.insert(*h, data, key, key_number);
@@ -219,9 +219,13 @@ int16_t RecordManager::remove(std::string_view name) {
   struct stat st;
   const bool ours_open = ::fstat(fd, &st) == 0 && impl_->open_file(st.st_dev, st.st_ino);
   // The lock proves that no other program has the file open while it goes.
-  if (ours_open || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (ours_open) {
     ::close(fd);
     return kFileLocked;
+  }
+  if (int16_t status = recman::DatabaseFile::take_alone(fd); status != kSuccess) {
+    ::close(fd);
+    return status;
   }
   if (recman::read_only_place(*path)) {
     ::close(fd);
