@@ -324,6 +324,10 @@ int16_t DatabaseFile::next_sequence(int k, std::span<const uint8_t> bytes, int64
 }
 
 int16_t DatabaseFile::add_version_column() {
+  {
+    Statement table;
+    if (table.prepare(db_, "SELECT pos FROM records LIMIT 0") != SQLITE_OK) return kNotARecordManagerFile;
+  }
   if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return kFileLocked;
   Statement probe;
   if (probe.prepare(db_, "SELECT ver FROM records LIMIT 0") == SQLITE_OK) {
@@ -437,9 +441,9 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
     // Nobody writes it and no log holds later changes: SQLite reads the
     // file alone, with no locks and no side files.
     rc = sqlite3_open_v2((uri + "?immutable=1").c_str(), &f->db_, read_flags, nullptr);
-  } else if (f->no_writer_ && ::access((path + "-shm").c_str(), F_OK) == 0) {
-    // The log and index a killed writer left: read through them, writing
-    // nothing into either.
+  } else if (::access((path + "-shm").c_str(), F_OK) == 0) {
+    // The log and index of writers, or those a killed writer left: read
+    // through them, writing nothing into either.
     rc = sqlite3_open_v2((uri + "?readonly_shm=1").c_str(), &f->db_, read_flags, nullptr);
   } else {
     // Beside writers, through the log and its index; or a log without an

@@ -331,21 +331,24 @@ TEST_F(RecordManagerFilesTest, WhatAKilledCreateLeftGoesAtTheNextCreateOrOpen) {
   EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"NEW.DAT", "OLD.DAT"}));
 }
 
-TEST_F(RecordManagerFilesTest, AFileIsHeldByOneProgramAtATime) {
+TEST_F(RecordManagerFilesTest, AFileOpenAnywhereIsNeverReplacedButSharedForUse) {
   make("HELD.DAT", 1);
   Handle mine(rm);
   ASSERT_EQ(mine.open("HELD.DAT"), st::kSuccess);
-  // A second program (another record manager) is kept out while it is open...
+  // A second program (another record manager) opens it too, but may not
+  // replace it while it is open here...
   RecordManager second(fs);
   Handle theirs(second);
-  EXPECT_EQ(theirs.open("HELD.DAT"), st::kFileLocked);
+  EXPECT_EQ(theirs.open("HELD.DAT"), st::kSuccess);
+  ASSERT_EQ(theirs.close(), st::kSuccess);
   EXPECT_EQ(create_file(second, "HELD.DAT", make_definition(kLen, {{1, 8, 0}})), st::kFileLocked);
-  // ...while this program may open it again through another position block.
+  // ...nor while this program has it open through another position block.
   Handle again(rm);
   EXPECT_EQ(again.open("HELD.DAT"), st::kSuccess);
   ASSERT_EQ(mine.close(), st::kSuccess);
-  EXPECT_EQ(theirs.open("HELD.DAT"), st::kFileLocked);
+  EXPECT_EQ(create_file(second, "HELD.DAT", make_definition(kLen, {{1, 8, 0}})), st::kFileLocked);
   ASSERT_EQ(again.close(), st::kSuccess);
+  EXPECT_EQ(create_file(second, "HELD.DAT", make_definition(kLen, {{1, 8, 0}})), st::kSuccess);
   EXPECT_EQ(theirs.open("HELD.DAT"), st::kSuccess);
 
   // Any process holding the advisory lock counts.
