@@ -242,8 +242,8 @@ std::optional<std::array<uint8_t, 96>> DatabaseFile::log_header() const {
   return header;
 }
 
-void DatabaseFile::refresh() {
-  if (no_writer_) return;
+void DatabaseFile::refresh(bool starts) {
+  if (no_writer_ || (read_only_ && !starts)) return;
   std::optional<std::array<uint8_t, 96>> now = log_header();
   // The header is read before any statement of this request steps, so a
   // snapshot taken later is never older than it; no header, no proof.

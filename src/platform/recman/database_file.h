@@ -75,8 +75,11 @@ class DatabaseFile {
 
   // Before every request: a statement left stepping reads the snapshot it
   // began in, so once another program has committed since then every such
-  // statement is reset and cursors seek again, seeing the change.
-  void refresh();
+  // statement is reset and cursors seek again, seeing the change. A file
+  // opened only to read keeps its snapshot from the request that `starts`
+  // a scan (a keyed Get, Get Direct) through the steps that follow it, so
+  // a listing shows the file as it was at one moment.
+  void refresh(bool starts);
   // Each write is one transaction that holds SQLite's write lock from its
   // first read: begin_write() (0 or a status, 85 when another program keeps
   // the lock past the wait), then commit() (SQLite's result; rolled back

@@ -43,6 +43,20 @@ std::string name_in(std::span<const uint8_t> key) {
   return std::string(key.begin(), end);
 }
 
+// Requests that seek anew rather than step on from where the block stands.
+bool starts_scan(uint16_t op) {
+  switch (op) {
+    case recman_op::kGetNext:
+    case recman_op::kGetPrevious:
+    case recman_op::kStepNext:
+    case recman_op::kGetPosition:
+    case recman_op::kStat:
+      return false;
+    default:
+      return true;
+  }
+}
+
 bool is_write(uint16_t op) {
   return op == recman_op::kInsert || op == recman_op::kUpdate || op == recman_op::kDelete;
 }
@@ -185,7 +199,7 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
   Handle* h = m.find(position);
   if (!h) return kFileNotOpen;
   if (is_write(operation) && (h->read_only || h->file->read_only())) return kAccessDenied;
-  h->file->refresh();
+  h->file->refresh(starts_scan(operation));
   switch (operation) {
     case recman_op::kInsert:
       return m.insert(*h, data, key, key_number);
