@@ -224,6 +224,20 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
   }
 }
 
+int16_t RecordManager::check_alone(std::string_view name) {
+  if (!impl_->loaded) return kNotLoaded;
+  std::optional<std::string> path = impl_->fs.host_path(name);
+  if (!path) return kFileNotFound;
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kIoError;
+  struct stat st;
+  int16_t status = kFileLocked;
+  if (::fstat(fd, &st) == 0 && !impl_->open_file(st.st_dev, st.st_ino))
+    status = recman::DatabaseFile::take_alone(fd);
+  ::close(fd);  // the lock goes with it
+  return status;
+}
+
 int16_t RecordManager::remove(std::string_view name) {
   if (!impl_->loaded) return kNotLoaded;
   std::optional<std::string> path = impl_->fs.host_path(name);

@@ -93,6 +93,12 @@ class RecordManager {
   // program, 46 no access, 2 other failure, 20 after Stop.
   int16_t remove(std::string_view name);
 
+  // Whether the database named `name` could be replaced or removed now, for
+  // a caller about to rewrite it through other files: 0 when no program has
+  // it open, 85 while one has (this one included), 12 missing, 2 other
+  // failure, 20 after Stop.
+  int16_t check_alone(std::string_view name);
+
   // After Stop every call returns 20 until the program loads it again.
   void load();
   bool loaded() const;
