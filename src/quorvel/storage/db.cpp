@@ -219,6 +219,12 @@ int16_t db_remove(Quorvel& q, std::string_view name) {
   return q.machine.recman().remove(stored);
 }
 
+int16_t db_check_alone(Quorvel& q, std::string_view name) {
+  std::string_view stored = stored_name(name);
+  if (!name_fits(stored)) return status::kInvalidFileName;
+  return q.machine.recman().check_alone(stored);
+}
+
 int16_t db_stop(Quorvel& q) {
   platform::PositionBlock position;
   return q.machine.recman().call(op::kStop, position, {}, {}, 0);

@@ -50,6 +50,9 @@ int16_t db_set_buffer(Quorvel& q, std::string_view name, std::span<uint8_t> buff
 int16_t db_reset(Quorvel& q);
 // Deletes a database file that is not open, with its side files; 85 while open.
 int16_t db_remove(Quorvel& q, std::string_view name);
+// Whether a database could be replaced now: 0 when no program has it open,
+// 85 while one has, 12 when it is missing.
+int16_t db_check_alone(Quorvel& q, std::string_view name);
 int16_t db_stop(Quorvel& q);
 
 }  // namespace qv
