@@ -255,7 +255,17 @@ int16_t DatabaseFile::begin_write() {
   if (!sqlite3_get_autocommit(db_)) return kSuccess;
   StatementScope scope(begin_transaction);
   int rc = begin_transaction.step();
-  return rc == SQLITE_DONE ? kSuccess : status_of(rc);
+  if (rc != SQLITE_DONE) return status_of(rc);
+  // Under the write lock nobody else changes the header now.
+  std::optional<std::array<uint8_t, 96>> now = log_header();
+  unchanged_since_write_ = now && log_after_write_ && *now == *log_after_write_;
+  if (!unchanged_since_write_) known_last_position_.reset();
+  return kSuccess;
+}
+
+void DatabaseFile::wrote(std::optional<int64_t> last_position_given) {
+  log_after_write_ = log_header();
+  if (last_position_given) known_last_position_ = last_position_given;
 }
 
 int DatabaseFile::commit() {
@@ -298,6 +308,10 @@ Statement* DatabaseFile::update_for(uint32_t changed) {
 }
 
 int16_t DatabaseFile::last_position(int64_t& position) {
+  if (known_last_position_) {
+    position = *known_last_position_;
+    return kSuccess;
+  }
   int64_t highest = 0, kept = 0;
   for (auto [query, value] : {std::pair{&highest_position, &highest}, {&kept_position, &kept}}) {
     StatementScope scope(*query);
@@ -307,17 +321,23 @@ int16_t DatabaseFile::last_position(int64_t& position) {
   }
   // The header keeps a 32-bit word, as positions are.
   position = std::max(highest, kept & 0xFFFFFFFF);
+  known_last_position_ = position;
   return kSuccess;
 }
 
 int16_t DatabaseFile::next_sequence(int k, std::span<const uint8_t> bytes, int64_t& sequence) {
   if (int16_t status = load_last_sequences(); status != kSuccess) return status;
+  int64_t& last = (*last_sequence)[size_t(k)];
+  if (unchanged_since_write_) {
+    // Nobody else has added to any group since this program's last write.
+    sequence = ++last;
+    return kSuccess;
+  }
   Statement& q = *group_last_sequence[size_t(k)];
   StatementScope scope(q);
   q.bind(1, bytes);
   int rc = q.step();
   if (rc != SQLITE_ROW) return status_of(rc);
-  int64_t& last = (*last_sequence)[size_t(k)];
   last = std::max(last, q.integer(0)) + 1;
   sequence = last;
   return kSuccess;

@@ -86,6 +86,8 @@ class DatabaseFile {
   // when it fails) or rollback().
   int16_t begin_write();
   int commit();
+  // After a write has committed: what it gave is what the file now holds.
+  void wrote(std::optional<int64_t> last_position_given);
   void rollback();
 
   // A statement left stepping between calls (a cursor standing on its row).
@@ -141,6 +143,12 @@ class DatabaseFile {
   bool versioned_ = true;   // records carry their version
   bool through_log_ = false;
   std::optional<std::array<uint8_t, 96>> log_seen_;
+  // The log index header as this program's last write left it, and whether
+  // the write begun now finds it so: then no other program has written
+  // since, and the last position and sequences known here are the file's.
+  std::optional<std::array<uint8_t, 96>> log_after_write_;
+  bool unchanged_since_write_ = false;
+  std::optional<int64_t> known_last_position_;
   std::string path_;
   std::vector<std::string> added_side_files_;
   FileDefinition definition_;

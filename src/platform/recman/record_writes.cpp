@@ -85,11 +85,13 @@ class WriteTransaction {
     if (rc != SQLITE_DONE) return f_.status_of(rc);
     return sqlite3_changes(f_.db()) == 0 ? none : kSuccess;
   }
-  int16_t commit() {
+  // `last_position_given`: the position an insert gave.
+  int16_t commit(std::optional<int64_t> last_position_given = std::nullopt) {
     done_ = true;
     int rc = f_.commit();  // a failed commit is rolled back already
     if (rc != SQLITE_OK) return f_.status_of(rc);
     ++f_.writes;
+    f_.wrote(last_position_given);
     return kSuccess;
   }
 
@@ -125,7 +127,7 @@ int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::spa
   s.bind(2, std::span<const uint8_t>(data.data(), def.record_length));
   bind_keys(s, keys, sequences, ~0u);
   if (int16_t status = write.run(s, kIoError); status != kSuccess) return status;
-  if (int16_t status = write.commit(); status != kSuccess) return status;
+  if (int16_t status = write.commit(position); status != kSuccess) return status;
 
   if (f.record_count) ++*f.record_count;
   h.cursor.drop_live();
