@@ -228,12 +228,13 @@ int16_t RecordManager::check_alone(std::string_view name) {
   if (!impl_->loaded) return kNotLoaded;
   std::optional<std::string> path = impl_->fs.host_path(name);
   if (!path) return kFileNotFound;
+  // Open here: no descriptor of it is opened (closing one would drop the
+  // locks SQLite holds on the file for this program).
+  struct stat st;
+  if (::stat(path->c_str(), &st) == 0 && impl_->open_file(st.st_dev, st.st_ino)) return kFileLocked;
   int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kIoError;
-  struct stat st;
-  int16_t status = kFileLocked;
-  if (::fstat(fd, &st) == 0 && !impl_->open_file(st.st_dev, st.st_ino))
-    status = recman::DatabaseFile::take_alone(fd);
+  int16_t status = recman::DatabaseFile::take_alone(fd);
   ::close(fd);  // the lock goes with it
   return status;
 }
@@ -242,9 +243,10 @@ int16_t RecordManager::remove(std::string_view name) {
   if (!impl_->loaded) return kNotLoaded;
   std::optional<std::string> path = impl_->fs.host_path(name);
   if (!path) return kFileNotFound;
+  struct stat st;
+  if (::stat(path->c_str(), &st) == 0 && impl_->open_file(st.st_dev, st.st_ino)) return kFileLocked;
   int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kAccessDenied;
-  struct stat st;
   const bool ours_open = ::fstat(fd, &st) == 0 && impl_->open_file(st.st_dev, st.st_ino);
   // The lock proves that no other program has the file open while it goes.
   if (ours_open) {
