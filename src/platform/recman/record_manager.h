@@ -76,9 +76,9 @@ class RecordManager {
   //   8 Next/Previous without a position.
   // - Insert/Update/Delete: 22 short data, 5 duplicate on a unique key,
   //   10 key not modifiable, 8 no current record (also when another program
-  //   deleted it), 80 another program changed the record since this block
-  //   read it (nothing written), 46 read-only, 18 disk full, 85 another
-  //   program kept the write lock past the wait.
+  //   deleted it), 80 another program or block changed the record since
+  //   this block read it (nothing written), 46 read-only, 18 disk full, 85
+  //   another program kept the write lock past the wait.
   // - Get Position / Get Direct: 4-byte position in `data`; 43 no record there.
   // - Step Next: physical order on from the current record (9 at the end).
   // - Stat: definition with the record count (32 bits at offset 6).
