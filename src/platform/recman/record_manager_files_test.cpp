@@ -178,7 +178,7 @@ TEST_P(ReadOnlyPlaces, OpenReadAndRefuseWritesWithoutAddingAnything) {
   EXPECT_EQ(h.call(op::kInsert), st::kAccessDenied);
   ASSERT_EQ(h.call(op::kStat), st::kSuccess);
   EXPECT_EQ(dword_of(h.data, 6), 3u);
-  // Other readers share it; a writer waits for them.
+  // Other readers share it.
   RecordManager second(fs);
   Handle reader(second);
   EXPECT_EQ(reader.open("ro/R.DAT", -2), st::kSuccess);
