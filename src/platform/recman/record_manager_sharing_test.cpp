@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -256,6 +257,54 @@ TEST_F(RecordManagerSharingTest, AnotherProcessWithTheFileOpenKeepsCreateOutUnti
     other.kill();
   }
   EXPECT_EQ(create_file(first_rm, "SHARED.DAT", def), st::kSuccess) << "a killed program's lock goes with it";
+}
+
+// Two processes writing at the same moment: each write waits for the
+// other's transaction, none fails, and no position is given twice.
+TEST_F(RecordManagerSharingTest, ProcessesWritingAtOnceAllSucceedWithPositionsOfTheirOwn) {
+  ASSERT_EQ(theirs.close(), st::kSuccess);
+  ASSERT_EQ(mine.close(), st::kSuccess);
+  constexpr int kEach = 150;
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < 2; ++writer) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      RecordManager rm(fs);
+      Handle h(rm);
+      if (h.open("SHARED.DAT") != st::kSuccess) ::_exit(1);
+      for (int i = 0; i < kEach; ++i) {
+        char record[16];
+        std::snprintf(record, sizeof record, "%d%07dsame", writer, i);
+        h.set_record(record);
+        if (h.call(op::kInsert) != st::kSuccess) ::_exit(2);
+        if (i % 10 == 0) {
+          h.data[20] = 'u';
+          if (h.call(op::kUpdate) != st::kSuccess) ::_exit(3);
+        }
+      }
+      ::_exit(h.close() == st::kSuccess ? 0 : 4);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "status " << wstatus;
+  }
+  ASSERT_EQ(mine.open("SHARED.DAT"), st::kSuccess);
+  std::set<uint32_t> positions;
+  std::vector<int> next_of_writer(2, 0);
+  // Key 1 holds one group: each writer's records in the order it added them.
+  for (int16_t s = mine.call(op::kGetFirst, 1); s == st::kSuccess; s = mine.call(op::kGetNext)) {
+    const std::string text = mine.text();
+    const int writer = text[0] - '0';
+    ASSERT_TRUE(writer == 0 || writer == 1) << text;
+    EXPECT_EQ(std::stoi(text.substr(1, 7)), next_of_writer[size_t(writer)]++);
+    positions.insert(position_of(mine));
+  }
+  EXPECT_EQ(next_of_writer, (std::vector<int>{kEach, kEach}));
+  EXPECT_EQ(positions.size(), size_t(2 * kEach));
 }
 
 // A file made before records carried a version: read as it is, and given
