@@ -237,6 +237,42 @@ TEST(TwoPrograms, ADesignerSaveWhileTheOtherHasTheFormOpenGets85WithItsMessage) 
   EXPECT_EQ(designer.stored_layout("TEST.FEL").size(), 4u);
 }
 
+// The same with the clerk in a process of its own, as two programs run.
+TEST(TwoPrograms, ADesignerSaveWhileAClerkInAnotherProcessHasTheCopiesOpenGets85) {
+  SaveBesideAClerk designer;
+  designer.make_form();
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const std::filesystem::path dir = designer.s.dir();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Clerk clerk(dir);
+    clerk.select_form();
+    char c = clerk.q().shell.copy_state != 0 ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(3);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y') << "the clerk has the copies open";
+
+  designer.add_blank(2, 5, "Code", 'Y');
+  std::string shown;
+  designer.s.then([&] { shown = designer.s.row(24); });
+  EXPECT_FALSE(designer.save("Enter"));
+  EXPECT_PRED2(shows, shown, "Error during creation of database file for storing form copies");
+  EXPECT_EQ(shown.substr(77, 2), "85");
+
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  EXPECT_TRUE(designer.save("y")) << "once the clerk's program has ended";
+  EXPECT_EQ(designer.stored_layout("TEST.FEL").size(), 4u);
+}
+
 // A clerk saving copies as fast as it can is killed at some moment of a
 // save: every stored copy is whole, and its locks went with it.
 TEST(TwoPrograms, KillingOneMidSaveLeavesNoPartialCopyAndReleasesItsLocks) {
