@@ -77,6 +77,20 @@ struct FdCloser {
   }
 };
 
+// Takes the shared "in use" lock: 0, or 85 while another program has the
+// file to itself past a short wait (a reader removing its side files at
+// close holds it so for a moment), 2 on failure.
+int16_t take_in_use(int fd) {
+  constexpr int kTries = 20;
+  constexpr useconds_t kPauseUs = 5000;
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) return kSuccess;
+    if (errno != EWOULDBLOCK) return kIoError;
+    if (attempt == kTries) return kFileLocked;
+    ::usleep(kPauseUs);
+  }
+}
+
 // The file a Create builds before it takes the name.
 std::string temp_name(const std::string& path) { return path + "-qvnew"; }
 
@@ -438,7 +452,7 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
       f->lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (f->lock_fd_ < 0) return open_error(errno);
-    if (::flock(f->lock_fd_, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kFileLocked : kIoError;
+    if (int16_t status = take_in_use(f->lock_fd_); status != kSuccess) return status;
     if (same_inode(f->lock_fd_, path)) break;
     ::close(f->lock_fd_);
     f->lock_fd_ = -1;
