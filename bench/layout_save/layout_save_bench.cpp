@@ -87,7 +87,6 @@ std::unique_ptr<harness::Session> prepared_session(long copies) {
 
 void restore(harness::Session& s) {
   qv::db_reset(s.program());
-  s.program().files.index_held = false;
   for (const char* f : {"BIG.FE", "BIG.FEL", "FORM.FEX"}) {
     std::filesystem::copy_file(s.dir() / "kept" / f, s.dir() / f, std::filesystem::copy_options::overwrite_existing);
   }

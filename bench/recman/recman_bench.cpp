@@ -1,7 +1,8 @@
 // Speed of the record manager against hand-written SQLite doing the same
 // work: records of 3,898 bytes with two keys (the second through an
 // upper-case sequence), inserted one transaction each, read by key, scanned
-// in key order, updated and deleted.
+// in key order, updated and deleted, each update and delete only while the
+// record is still the version read (as two programs sharing a file need).
 //
 //   recman_bench [RECORDS] [DIRECTORY] [ROUNDS]
 //   (100000 records in /tmp, 2 rounds by default). Each round runs both
@@ -188,8 +189,8 @@ Result run_raw(const std::string& dir, const Workload& w, bool exclusive) {
                        "raw locking");
   check(sqlite3_exec(db,
                      "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE records(pos INTEGER PRIMARY KEY, data BLOB NOT NULL, k0 BLOB NOT NULL,"
-                     " k1 BLOB NOT NULL);"
+                     "CREATE TABLE records(pos INTEGER PRIMARY KEY, ver INTEGER NOT NULL DEFAULT 1,"
+                     " data BLOB NOT NULL, k0 BLOB NOT NULL, k1 BLOB NOT NULL);"
                      "CREATE INDEX records_k0 ON records(k0); CREATE INDEX records_k1 ON records(k1);",
                      nullptr, nullptr, nullptr) == SQLITE_OK,
         "raw schema");
@@ -213,12 +214,14 @@ Result run_raw(const std::string& dir, const Workload& w, bool exclusive) {
       }
     });
   }
-  Stmt find(db, "SELECT pos, data FROM records WHERE k0 = ?1 ORDER BY k0, pos LIMIT 1");
+  Stmt find(db, "SELECT pos, data, ver FROM records WHERE k0 = ?1 ORDER BY k0, pos LIMIT 1");
+  int64_t version = 0;  // of the record the last lookup read
   auto lookup = [&](int i) {
     sqlite3_bind_blob(find.s, 1, w.key0[size_t(i)].data(), kKey0, SQLITE_STATIC);
     check(sqlite3_step(find.s) == SQLITE_ROW, "raw get");
     std::memcpy(out.data(), sqlite3_column_blob(find.s, 1), size_t(sqlite3_column_bytes(find.s, 1)));
     int64_t pos = sqlite3_column_int64(find.s, 0);
+    version = sqlite3_column_int64(find.s, 2);
     sqlite3_reset(find.s);
     return pos;
   };
@@ -235,7 +238,7 @@ Result run_raw(const std::string& dir, const Workload& w, bool exclusive) {
     });
   }
   {
-    Stmt upd(db, "UPDATE records SET data = ?1, k1 = ?2 WHERE pos = ?3");
+    Stmt upd(db, "UPDATE records SET data = ?1, k1 = ?2, ver = ver + 1 WHERE pos = ?3 AND ver = ?4");
     r.update = seconds([&] {
       for (int i : w.updates) {
         int64_t pos = lookup(i);
@@ -245,17 +248,19 @@ Result run_raw(const std::string& dir, const Workload& w, bool exclusive) {
         sqlite3_bind_blob(upd.s, 1, out.data(), kRecordLength, SQLITE_STATIC);
         sqlite3_bind_blob(upd.s, 2, upper, kKey1, SQLITE_STATIC);
         sqlite3_bind_int64(upd.s, 3, pos);
-        check(sqlite3_step(upd.s) == SQLITE_DONE, "raw update");
+        sqlite3_bind_int64(upd.s, 4, version);
+        check(sqlite3_step(upd.s) == SQLITE_DONE && sqlite3_changes(db) == 1, "raw update");
         sqlite3_reset(upd.s);
       }
     });
   }
   {
-    Stmt del(db, "DELETE FROM records WHERE pos = ?1");
+    Stmt del(db, "DELETE FROM records WHERE pos = ?1 AND ver = ?2");
     r.erase = seconds([&] {
       for (int i : w.deletes) {
         sqlite3_bind_int64(del.s, 1, lookup(i));
-        check(sqlite3_step(del.s) == SQLITE_DONE, "raw delete");
+        sqlite3_bind_int64(del.s, 2, version);
+        check(sqlite3_step(del.s) == SQLITE_DONE && sqlite3_changes(db) == 1, "raw delete");
         sqlite3_reset(del.s);
       }
     });

@@ -104,18 +104,15 @@ TEST(ShellScenario, ThreeCharacterLabelKeepsCustom) {
   EXPECT_EQ(s.program().shell.menu_table[25].link, 65u + 255u);
 }
 
-TEST(ShellScenario, SecondProgramOnOneDataDirectoryEnds) {
+TEST(ShellScenario, SecondProgramOnOneDataDirectoryStartsBesideTheFirst) {
   harness::Session first;
   first.ahead("Space");
   EXPECT_EQ(first.run(), -1);  // stays in its menu, FORM.FEX open
+  const std::string first_menu = first.row(24);
   harness::Session second(harness::SessionOptions{.colour = true, .working_dir = first.dir().string()});
   second.ahead("Space");
-  second.then([&] {
-    EXPECT_EQ(second.row(24).substr(0, 45), " Error trying to open the form index database");
-    EXPECT_EQ(second.row(24).substr(77, 2), "85");
-  });
-  second.keys("Enter");  // acknowledges message 19
-  EXPECT_EQ(second.run(), 1);
+  EXPECT_EQ(second.run(), -1) << "stays in its menu too";
+  EXPECT_EQ(second.row(24), first_menu);
 }
 
 }  // namespace

@@ -218,7 +218,9 @@ TEST(Qvdb, DumpReadsASnapshotWhileAnotherProgramWrites) {
 
   platform::RecordManager second_writer(fs);
   Handle h(second_writer, 20);
-  EXPECT_EQ(h.open("LIVE.FE"), platform::recman_status::kFileLocked);
+  // Another program shares the file with the writer.
+  EXPECT_EQ(h.open("LIVE.FE"), platform::recman_status::kSuccess);
+  ASSERT_EQ(h.close(), platform::recman_status::kSuccess);
   for (int round = 0; round < 20; ++round) {
     ProgramRun dump = qvdb_in(dir.path, "dump LIVE.FE");
     ASSERT_EQ(dump.status, 0) << dump.out;
@@ -227,7 +229,6 @@ TEST(Qvdb, DumpReadsASnapshotWhileAnotherProgramWrites) {
     ASSERT_TRUE(keys.size() == 5 || keys.size() == 6) << dump.out;
     for (size_t i = 1; i < keys.size(); ++i) EXPECT_EQ(keys[i], keys[0] + int(i)) << dump.out;
   }
-  EXPECT_EQ(h.open("LIVE.FE"), platform::recman_status::kFileLocked);
   int wstatus = 0;
   EXPECT_EQ(::waitpid(writer.pid, &wstatus, WNOHANG), 0) << "the writer stopped by itself";
 }

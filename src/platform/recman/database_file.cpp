@@ -24,6 +24,7 @@ namespace {
 using namespace recman_status;
 
 constexpr size_t kSqliteHeaderSize = 100;
+constexpr int kWriteLockWaitMs = 5000;
 
 uint32_t big_endian(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -75,6 +76,20 @@ struct FdCloser {
     if (fd >= 0) ::close(fd);
   }
 };
+
+// Takes the shared "in use" lock: 0, or 85 while another program has the
+// file to itself past a short wait (a reader removing its side files at
+// close holds it so for a moment), 2 on failure.
+int16_t take_in_use(int fd) {
+  constexpr int kTries = 20;
+  constexpr useconds_t kPauseUs = 5000;
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) return kSuccess;
+    if (errno != EWOULDBLOCK) return kIoError;
+    if (attempt == kTries) return kFileLocked;
+    ::usleep(kPauseUs);
+  }
+}
 
 // The file a Create builds before it takes the name.
 std::string temp_name(const std::string& path) { return path + "-qvnew"; }
@@ -178,9 +193,10 @@ DatabaseFile::~DatabaseFile() {
   for (KeyStatements& k : keys_) {
     for (Statement* s : {&k.first, &k.last, &k.ge, &k.gt, &k.le, &k.after, &k.before}) s->finalize();
   }
-  for (Statement* s : {&by_position, &step_after, &insert, &erase, &count, &highest_position, &kept_position,
-                       &begin_transaction, &commit_transaction, &rollback_transaction})
+  for (Statement* s : {&by_position, &step_after, &version_at, &insert, &erase, &count, &highest_position,
+                       &kept_position, &begin_transaction, &commit_transaction, &rollback_transaction})
     s->finalize();
+  group_last_sequence.clear();
   updates_.clear();
   if (db_) sqlite3_close(db_);
   remove_added_side_files();
@@ -191,10 +207,9 @@ DatabaseFile::~DatabaseFile() {
 
 void DatabaseFile::remove_added_side_files() {
   if (added_side_files_.empty()) return;
-  // Not while a writer has the file: they are its files then. Other readers
-  // may go on with an index removed under them, as nothing changes the log
-  // while they hold the readers' lock, and a log with changes stays.
-  if (!no_writer_ && ::flock(lock_fd_, LOCK_SH | LOCK_NB) != 0) return;
+  // Not while another program has the file open: they are its files then.
+  // A log with changes stays.
+  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) return;
   for (const std::string& side : added_side_files_) {
     if (side == path_ + "-wal" && file_has_content(side)) continue;
     ::unlink(side.c_str());
@@ -225,11 +240,47 @@ int16_t DatabaseFile::status_of(int rc) const {
   }
 }
 
-int16_t DatabaseFile::begin() {
-  if (read_only_ || !sqlite3_get_autocommit(db_)) return kSuccess;
+std::optional<std::array<uint8_t, 96>> DatabaseFile::log_header() const {
+  if (!through_log_) return std::nullopt;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+    return std::nullopt;
+  // The first region of the index SQLite has mapped already (32 KiB is the
+  // size it maps it in); its start holds the header twice.
+  constexpr int kIndexRegion = 32768;
+  volatile void* region = nullptr;
+  if (file->pMethods->xShmMap(file, 0, kIndexRegion, 0, &region) != SQLITE_OK || !region) return std::nullopt;
+  std::array<uint8_t, 96> header;
+  const volatile uint8_t* bytes = static_cast<const volatile uint8_t*>(region);
+  for (size_t i = 0; i < header.size(); ++i) header[i] = bytes[i];
+  return header;
+}
+
+void DatabaseFile::refresh(bool starts) {
+  if (no_writer_ || (read_only_ && !starts)) return;
+  std::optional<std::array<uint8_t, 96>> now = log_header();
+  // The header is read before any statement of this request steps, so a
+  // snapshot taken later is never older than it; no header, no proof.
+  if (!stepping_.empty() && (!now || !log_seen_ || *now != *log_seen_)) settle();
+  if (stepping_.empty()) log_seen_ = now;
+}
+
+int16_t DatabaseFile::begin_write() {
+  if (!sqlite3_get_autocommit(db_)) return kSuccess;
   StatementScope scope(begin_transaction);
   int rc = begin_transaction.step();
-  return rc == SQLITE_DONE ? kSuccess : status_of(rc);
+  if (rc != SQLITE_DONE) return status_of(rc);
+  // Under the write lock nobody else changes the header now.
+  std::optional<std::array<uint8_t, 96>> now = log_header();
+  unchanged_since_write_ = now && log_after_write_ && *now == *log_after_write_;
+  if (!unchanged_since_write_) known_last_position_.reset();
+  return kSuccess;
+}
+
+void DatabaseFile::wrote(std::optional<int64_t> last_position_given) {
+  log_after_write_ = log_header();
+  if (last_position_given) known_last_position_ = last_position_given;
 }
 
 int DatabaseFile::commit() {
@@ -294,8 +345,11 @@ Statement* DatabaseFile::update_for(uint32_t changed) {
   return s.get();
 }
 
-int16_t DatabaseFile::load_last_position() {
-  if (last_position) return kSuccess;
+int16_t DatabaseFile::last_position(int64_t& position) {
+  if (known_last_position_) {
+    position = *known_last_position_;
+    return kSuccess;
+  }
   int64_t highest = 0, kept = 0;
   for (auto [query, value] : {std::pair{&highest_position, &highest}, {&kept_position, &kept}}) {
     StatementScope scope(*query);
@@ -304,7 +358,46 @@ int16_t DatabaseFile::load_last_position() {
     *value = query->integer(0);
   }
   // The header keeps a 32-bit word, as positions are.
-  last_position = std::max(highest, kept & 0xFFFFFFFF);
+  position = std::max(highest, kept & 0xFFFFFFFF);
+  known_last_position_ = position;
+  return kSuccess;
+}
+
+int16_t DatabaseFile::next_sequence(int k, std::span<const uint8_t> bytes, int64_t& sequence) {
+  if (int16_t status = load_last_sequences(); status != kSuccess) return status;
+  int64_t& last = (*last_sequence)[size_t(k)];
+  if (unchanged_since_write_) {
+    // Nobody else has added to any group since this program's last write.
+    sequence = ++last;
+    return kSuccess;
+  }
+  Statement& q = *group_last_sequence[size_t(k)];
+  StatementScope scope(q);
+  q.bind(1, bytes);
+  int rc = q.step();
+  if (rc != SQLITE_ROW) return status_of(rc);
+  last = std::max(last, q.integer(0)) + 1;
+  sequence = last;
+  return kSuccess;
+}
+
+int16_t DatabaseFile::add_version_column() {
+  {
+    Statement table;
+    if (table.prepare(db_, "SELECT pos FROM records LIMIT 0") != SQLITE_OK) return kNotARecordManagerFile;
+  }
+  if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return kFileLocked;
+  Statement probe;
+  if (probe.prepare(db_, "SELECT ver FROM records LIMIT 0") == SQLITE_OK) {
+    exec(db_, "COMMIT");
+    return kSuccess;  // another program added it meanwhile
+  }
+  int rc = exec(db_, sql_add_version().c_str());
+  if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+  if (rc != SQLITE_OK) {
+    exec(db_, "ROLLBACK");
+    return status_of(rc);
+  }
   return kSuccess;
 }
 
@@ -329,26 +422,34 @@ int16_t DatabaseFile::prepare_all() {
     int k = static_cast<int>(i);
     KeyStatements& ks = keys_[i];
     const std::pair<Statement*, std::string> list[] = {
-        {&ks.first, sql_key_first(k)},  {&ks.last, sql_key_last(k)}, {&ks.ge, sql_key_ge(k)},
-        {&ks.gt, sql_key_gt(k)},        {&ks.le, sql_key_le(k)},     {&ks.after, sql_key_after(k)},
-        {&ks.before, sql_key_before(k)}};
+        {&ks.first, sql_key_first(k, versioned_)}, {&ks.last, sql_key_last(k, versioned_)},
+        {&ks.ge, sql_key_ge(k, versioned_)},       {&ks.gt, sql_key_gt(k, versioned_)},
+        {&ks.le, sql_key_le(k, versioned_)},       {&ks.after, sql_key_after(k, versioned_)},
+        {&ks.before, sql_key_before(k, versioned_)}};
     for (const auto& [stmt, sql] : list) {
       if (stmt->prepare(db_, sql) != SQLITE_OK) return kNotARecordManagerFile;
     }
   }
-  const std::pair<Statement*, std::string> list[] = {{&by_position, sql_by_position(definition_)},
-                                                     {&step_after, sql_step_after()},
+  group_last_sequence.clear();
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    group_last_sequence.push_back(std::make_unique<Statement>());
+    if (group_last_sequence.back()->prepare(db_, sql_group_last_sequence(int(i))) != SQLITE_OK)
+      return kNotARecordManagerFile;
+  }
+  const std::pair<Statement*, std::string> list[] = {{&by_position, sql_by_position(definition_, versioned_)},
+                                                     {&step_after, sql_step_after(versioned_)},
                                                      {&insert, sql_insert(definition_)},
                                                      {&erase, sql_delete()},
                                                      {&count, sql_count()},
                                                      {&highest_position, sql_highest_position()},
                                                      {&kept_position, sql_kept_position()},
-                                                     {&begin_transaction, "BEGIN"},
+                                                     {&begin_transaction, "BEGIN IMMEDIATE"},
                                                      {&commit_transaction, "COMMIT"},
                                                      {&rollback_transaction, "ROLLBACK"}};
   for (const auto& [stmt, sql] : list) {
     if (stmt->prepare(db_, sql) != SQLITE_OK) return kNotARecordManagerFile;
   }
+  if (versioned_ && version_at.prepare(db_, sql_version_at()) != SQLITE_OK) return kNotARecordManagerFile;
   return kSuccess;
 }
 
@@ -362,20 +463,25 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
   // every user, a superuser who could write anyway too, and so does a
   // place where SQLite could not put its side files.
   f->read_only_ = !for_writing || (st.st_mode & 0222) == 0 || read_only_place(path);
-  f->lock_fd_ = ::open(path.c_str(), (f->read_only_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (f->lock_fd_ < 0 && !f->read_only_ && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-    f->read_only_ = true;
-    f->lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Nobody may write a file without write permission or in a place that
+  // cannot be written: it is read alone.
+  const bool nobody_writes = (st.st_mode & 0222) == 0 || read_only_place(path);
+  // The "in use" lock, held while the file is open here, on the file still
+  // at that name: one that a Create replaced meanwhile is not it.
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 3) return kFileLocked;
+    f->lock_fd_ = ::open(path.c_str(), (f->read_only_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (f->lock_fd_ < 0 && !f->read_only_ && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      f->read_only_ = true;
+      f->lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (f->lock_fd_ < 0) return open_error(errno);
+    if (int16_t status = take_in_use(f->lock_fd_); status != kSuccess) return status;
+    if (same_inode(f->lock_fd_, path)) break;
+    ::close(f->lock_fd_);
+    f->lock_fd_ = -1;
   }
-  if (f->lock_fd_ < 0) return open_error(errno);
-  // Writers hold the file alone; readers share it while no writer has it.
-  if (::flock(f->lock_fd_, (f->read_only_ ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) {
-    f->no_writer_ = true;
-  } else if (errno != EWOULDBLOCK) {
-    return kIoError;
-  } else if (!f->read_only_) {
-    return kFileLocked;
-  }
+  f->no_writer_ = nobody_writes;
   // A writer clears what a Create of this name killed midway left.
   if (!f->read_only_) discard_abandoned_new_file(path);
   if (::fstat(f->lock_fd_, &st) != 0) return kIoError;
@@ -390,18 +496,17 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
   if (!f->read_only_) {
     rc = sqlite3_open_v2(path.c_str(), &f->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   } else if (f->no_writer_ && !log_content) {
-    // Nobody writes it while the readers' lock is held and no log holds
-    // later changes: SQLite reads the file alone, with no locks and no side
-    // files.
+    // Nobody writes it and no log holds later changes: SQLite reads the
+    // file alone, with no locks and no side files.
     rc = sqlite3_open_v2((uri + "?immutable=1").c_str(), &f->db_, read_flags, nullptr);
-  } else if (f->no_writer_ && ::access((path + "-shm").c_str(), F_OK) == 0) {
-    // The log and index a killed writer left: read through them, writing
-    // nothing into either.
+  } else if (::access((path + "-shm").c_str(), F_OK) == 0) {
+    // The log and index of writers, or those a killed writer left: read
+    // through them, writing nothing into either.
     rc = sqlite3_open_v2((uri + "?readonly_shm=1").c_str(), &f->db_, read_flags, nullptr);
   } else {
-    // Beside a writer, through its log and index; or a log without an
+    // Beside writers, through the log and its index; or a log without an
     // index, which SQLite has to make. What SQLite adds for this reader goes
-    // again at close, when no writer has come meanwhile.
+    // again at close, when no other program has the file open then.
     for (const char* side : {"-wal", "-shm"}) {
       if (::access((path + side).c_str(), F_OK) != 0) f->added_side_files_.push_back(path + side);
     }
@@ -409,6 +514,9 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
   }
   if (rc != SQLITE_OK) return kIoError;
   sqlite3_extended_result_codes(f->db_, 1);
+  // Another program's write holds SQLite's write lock for one short
+  // transaction: a write here waits for it rather than failing at once.
+  sqlite3_busy_timeout(f->db_, kWriteLockWaitMs);
   // SQLite's normal locking: readers in other programs read a snapshot of
   // the file while this program writes it.
   if (exec(f->db_, "PRAGMA synchronous=NORMAL;") != SQLITE_OK) return kIoError;
@@ -436,12 +544,27 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
     return kNotARecordManagerFile;
   meta.finalize();
 
-  if (int16_t status = f->prepare_all(); status != kSuccess) return status;
   if (!f->read_only_) {
     // Files we created are in write-ahead mode already; one changed by
     // another tool goes back to it.
     if (exec(f->db_, "PRAGMA journal_mode=WAL") != SQLITE_OK) return kIoError;
   }
+  {
+    Statement probe;
+    f->versioned_ = probe.prepare(f->db_, "SELECT ver FROM records LIMIT 0") == SQLITE_OK;
+  }
+  if (!f->versioned_ && !f->read_only_) {
+    if (int16_t status = f->add_version_column(); status != kSuccess) return status;
+    f->versioned_ = true;
+  }
+  {
+    Statement mode;
+    if (mode.prepare(f->db_, "PRAGMA journal_mode") == SQLITE_OK && mode.step() == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(mode.get(), 0);
+      f->through_log_ = name && std::strcmp(reinterpret_cast<const char*>(name), "wal") == 0;
+    }
+  }
+  if (int16_t status = f->prepare_all(); status != kSuccess) return status;
   out = std::move(f);
   return kSuccess;
 }
@@ -456,7 +579,8 @@ int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def)
     if (::fstat(old_fd, &st) != 0) return kCreateIoError;
     if (!S_ISREG(st.st_mode)) return kCreateIoError;
     if ((st.st_mode & 0222) == 0) return kAccessDenied;
-    if (::flock(old_fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kFileLocked : kCreateIoError;
+    if (int16_t status = take_alone(old_fd); status != kSuccess)
+      return status == kFileLocked ? status : kCreateIoError;
   }
 
   // Build the new file beside the old one, under a lock of its own, and put
@@ -522,6 +646,11 @@ int16_t DatabaseFile::create(const std::string& path, const FileDefinition& def)
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(SQLITE_CANTOPEN);
   sync_directory(path);
+  return kSuccess;
+}
+
+int16_t DatabaseFile::take_alone(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kFileLocked : kIoError;
   return kSuccess;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// One open database file: the SQLite connection, the advisory lock that keeps
-// other programs out for as long as it is open, the definition and the
-// prepared statements. Shared by every position block that opened it.
+// One open database file: the SQLite connection, the advisory "in use" lock
+// that it holds for as long as it is open, the definition and the prepared
+// statements. Shared by every position block that opened it.
 #include <sqlite3.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,18 +40,21 @@ class DatabaseFile {
  public:
   // Opens the database at `path`: 0, or 12, 30, 2, 46, 85.
   //
-  // A writer holds an exclusive advisory lock on the file for as long as it
-  // has it open: a second writer gets 85. A file opened only to read (not
+  // Every open holds a shared advisory lock on the file (it is in use) for
+  // as long as it is open; many programs read and write it at once, each
+  // request one transaction of its own. 85 only while a program has the
+  // file to itself (Create, remove). A file opened only to read (not
   // `for_writing`, no write permission, or in a place that cannot be
-  // written) is read without taking that lock from anyone: while no writer
-  // has the file the reader holds a shared lock (keeping writers out) and
-  // reads the file alone, adding nothing beside it; while a writer has it the
-  // reader reads a snapshot through SQLite's log and its index. Writes then
-  // give 46.
+  // written) gives 46 for writes; one that nobody may write is read alone,
+  // adding nothing beside it, others through SQLite's log and its index.
   static int16_t open(const std::string& path, bool for_writing, std::unique_ptr<DatabaseFile>& out);
   // Builds a new database at `path` from a parsed definition, replacing
-  // any file of that name: 0, or 18, 25, 46, 85.
+  // any file of that name: 0, or 18, 25, 46, 85 (while any program has it
+  // open).
   static int16_t create(const std::string& path, const FileDefinition& def);
+  // Takes the file open at `fd` to this program alone, for replacing or
+  // removing it: 0, or 85 while any program has it open, 2 on failure.
+  static int16_t take_alone(int fd);
   ~DatabaseFile();
   DatabaseFile(const DatabaseFile&) = delete;
   DatabaseFile& operator=(const DatabaseFile&) = delete;
@@ -61,20 +65,29 @@ class DatabaseFile {
   sqlite3* db() const { return db_; }
 
   KeyStatements& key(int k) { return keys_[static_cast<size_t>(k)]; }
-  Statement by_position, step_after, insert, erase, count, highest_position, kept_position;
+  Statement by_position, step_after, version_at, insert, erase, count, highest_position, kept_position;
   Statement begin_transaction, commit_transaction, rollback_transaction;
+  // Per key with duplicates, the highest sequence in a group.
+  std::vector<std::unique_ptr<Statement>> group_last_sequence;
   // The update that rewrites the keys in `changed` (bit K for key K); each
   // set of changed keys gets its statement on first use. Null on failure.
   Statement* update_for(uint32_t changed);
 
-  // A writer reads inside a transaction that lasts until its next write,
-  // which commits it: each write is still a transaction of its own, and the
-  // reads between writes take SQLite's locks once. Readers read without.
-  // begin() before every request (0 or a status); commit() when a write
-  // has succeeded (SQLite's result; rolled back when it fails); rollback()
-  // when it has failed.
-  int16_t begin();
+  // Before every request: a statement left stepping reads the snapshot it
+  // began in, so once another program has committed since then every such
+  // statement is reset and cursors seek again, seeing the change. A file
+  // opened only to read keeps its snapshot from the request that `starts`
+  // a scan (a keyed Get, Get Direct) through the steps that follow it, so
+  // a listing shows the file as it was at one moment.
+  void refresh(bool starts);
+  // Each write is one transaction that holds SQLite's write lock from its
+  // first read: begin_write() (0 or a status, 85 when another program keeps
+  // the lock past the wait), then commit() (SQLite's result; rolled back
+  // when it fails) or rollback().
+  int16_t begin_write();
   int commit();
+  // After a write has committed: what it gave is what the file now holds.
+  void wrote(std::optional<int64_t> last_position_given);
   void rollback();
 
   // Between the caller's Begin and End Transaction the writes join one
@@ -91,25 +104,27 @@ class DatabaseFile {
   // write is its own transaction and cursors seek again afterwards.
   void settle();
 
-  // Nobody else writes the file while it is open here: this program is its
-  // writer, or holds the readers' lock.
+  // Nobody writes the file while it is open here: nobody may write it.
   bool unchanging_elsewhere() const { return no_writer_; }
   // Writes committed since the file was opened here.
   uint64_t writes = 0;
-  // Record count kept from the first Stat on, while nobody else writes.
+  // Record count kept from the first Stat on, while nobody writes.
   std::optional<uint32_t> record_count;
-  // The highest position ever given in the file (the next insert takes the
-  // one after), read when the first write needs it.
-  std::optional<int64_t> last_position;
   // Per key, the highest sequence given or seen on it since the file was
   // opened, read when the first write needs it: a record joining a group
-  // takes the next one, so it goes past every record that ever stood in its
-  // group, and a block still standing where a deleted or moved record was
-  // meets it later.
+  // takes the next one past this and past the highest in its group (which
+  // another program may have added to), so it goes past every record that
+  // ever stood in its group, and a block still standing where a deleted or
+  // moved record was meets it later.
   std::optional<std::vector<int64_t>> last_sequence;
   int16_t load_last_sequences();
-  // Reads `last_position` when not known yet: 0 or a status.
-  int16_t load_last_position();
+  // The next sequence of key `k` for a record whose key bytes are `bytes`,
+  // inside a write transaction: 0 or a status.
+  int16_t next_sequence(int k, std::span<const uint8_t> bytes, int64_t& sequence);
+  // The highest position ever given in the file (the next insert takes the
+  // one after), read inside a write transaction, as other programs insert
+  // too: 0 or a status.
+  int16_t last_position(int64_t& position);
   int references = 0;
 
   // Maps an SQLite result to a record manager status.
@@ -118,6 +133,11 @@ class DatabaseFile {
  private:
   DatabaseFile() = default;
   int16_t prepare_all();
+  // Adds the record version to a file made before records carried one.
+  int16_t add_version_column();
+  // The two copies of the header of SQLite's log index, which change with
+  // every commit; none when the file is not read through a log.
+  std::optional<std::array<uint8_t, 96>> log_header() const;
   // The side files a reader made SQLite add, removed again when no writer
   // has come and no log holds changes.
   void remove_added_side_files();
@@ -127,7 +147,16 @@ class DatabaseFile {
   dev_t dev_ = 0;
   ino_t ino_ = 0;
   bool read_only_ = false;
-  bool no_writer_ = false;  // holds the writer's or the readers' lock
+  bool no_writer_ = false;  // nobody may write the file
+  bool versioned_ = true;   // records carry their version
+  bool through_log_ = false;
+  std::optional<std::array<uint8_t, 96>> log_seen_;
+  // The log index header as this program's last write left it, and whether
+  // the write begun now finds it so: then no other program has written
+  // since, and the last position and sequences known here are the file's.
+  std::optional<std::array<uint8_t, 96>> log_after_write_;
+  bool unchanged_since_write_ = false;
+  std::optional<int64_t> known_last_position_;
   bool held_ = false;       // inside the caller's transaction
   std::string path_;
   std::vector<std::string> added_side_files_;

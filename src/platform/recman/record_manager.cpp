@@ -43,6 +43,20 @@ std::string name_in(std::span<const uint8_t> key) {
   return std::string(key.begin(), end);
 }
 
+// Requests that seek anew rather than step on from where the block stands.
+bool starts_scan(uint16_t op) {
+  switch (op) {
+    case recman_op::kGetNext:
+    case recman_op::kGetPrevious:
+    case recman_op::kStepNext:
+    case recman_op::kGetPosition:
+    case recman_op::kStat:
+      return false;
+    default:
+      return true;
+  }
+}
+
 bool is_write(uint16_t op) {
   return op == recman_op::kInsert || op == recman_op::kUpdate || op == recman_op::kDelete;
 }
@@ -238,7 +252,7 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
   if (is_write(operation) && (h->read_only || h->file->read_only())) return kAccessDenied;
   // A transaction a failed write took down stores nothing more until it ends.
   if (is_write(operation) && m.transaction_failure != kSuccess && m.in_transaction) return m.transaction_failure;
-  if (int16_t status = h->file->begin(); status != kSuccess) return status;
+  h->file->refresh(starts_scan(operation));
   switch (operation) {
     case recman_op::kInsert:
       return m.after_write(m.insert(*h, data, key, key_number));
@@ -263,18 +277,38 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
   }
 }
 
+int16_t RecordManager::check_alone(std::string_view name) {
+  if (!impl_->loaded) return kNotLoaded;
+  std::optional<std::string> path = impl_->fs.host_path(name);
+  if (!path) return kFileNotFound;
+  // Open here: no descriptor of it is opened (closing one would drop the
+  // locks SQLite holds on the file for this program).
+  struct stat st;
+  if (::stat(path->c_str(), &st) == 0 && impl_->open_file(st.st_dev, st.st_ino)) return kFileLocked;
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kIoError;
+  int16_t status = recman::DatabaseFile::take_alone(fd);
+  ::close(fd);  // the lock goes with it
+  return status;
+}
+
 int16_t RecordManager::remove(std::string_view name) {
   if (!impl_->loaded) return kNotLoaded;
   std::optional<std::string> path = impl_->fs.host_path(name);
   if (!path) return kFileNotFound;
+  struct stat st;
+  if (::stat(path->c_str(), &st) == 0 && impl_->open_file(st.st_dev, st.st_ino)) return kFileLocked;
   int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kAccessDenied;
-  struct stat st;
   const bool ours_open = ::fstat(fd, &st) == 0 && impl_->open_file(st.st_dev, st.st_ino);
   // The lock proves that no other program has the file open while it goes.
-  if (ours_open || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (ours_open) {
     ::close(fd);
     return kFileLocked;
+  }
+  if (int16_t status = recman::DatabaseFile::take_alone(fd); status != kSuccess) {
+    ::close(fd);
+    return status;
   }
   if (recman::read_only_place(*path)) {
     ::close(fd);

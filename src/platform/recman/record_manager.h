@@ -39,7 +39,7 @@ constexpr int16_t kSuccess = 0, kInvalidOperation = 1, kIoError = 2, kFileNotOpe
                   kInvalidRecordLength = 28, kInvalidKeyLength = 29, kNotARecordManagerFile = 30,
                   kTransactionActive = 37, kNoTransaction = 39, kNotInTransaction = 41,
                   kInvalidRecordAddress = 43, kInvalidKeyFlags = 45, kAccessDenied = 46,
-                  kInvalidAlternateSequence = 48, kFileLocked = 85;
+                  kInvalidAlternateSequence = 48, kRecordChanged = 80, kFileLocked = 85;
 }  // namespace recman_status
 
 // The caller's 128-byte position block of one open file.
@@ -60,22 +60,27 @@ class RecordManager {
   //
   // - Open: file name in `key` (NUL-terminated), mode in `key_number` (-2
   //   read-only, others normal). 12 missing, 30/2 not ours or damaged, 46 no
-  //   access, 85 held by another program; reopening a block closes it first.
-  //   A file is written by one program at a time (85 for a second writer);
-  //   one without write permission, in a directory without it, or opened
-  //   read-only is only read: other programs may read it too, it is read
-  //   without any file added beside it, and writes give 46. A file this
-  //   program first opened read-only stays so until its last block closes.
+  //   access, 85 while another program has the file to itself (Create,
+  //   remove); reopening a block closes it first. Many programs may have a
+  //   file open, reading and writing it at once: each request is one
+  //   transaction and sees what the others committed before it. A file
+  //   without write permission, in a directory without it, or opened
+  //   read-only is only read, and writes give 46; one that nobody may write
+  //   is read without any file added beside it. A file this program first
+  //   opened read-only stays so until its last block closes.
   // - Create: definition in `data`, name in `key`; replaces the file.
   //   22 short buffer, 24/26/27/28/29 bad values, 45 unsupported key flags,
-  //   48 collating block missing, 85 file open, 46 read-only (the file or
-  //   its directory), 18 disk full.
+  //   48 collating block missing, 85 file open here or in another program,
+  //   46 read-only (the file or its directory), 18 disk full.
   // - Gets: record into `data` (22 when shorter than the record), key value
   //   back into `key` (cut to its size); searches use the first key-length
   //   bytes of `key`. 4 not found (Get Equal), 9 no more, 6 bad key number,
   //   8 Next/Previous without a position.
   // - Insert/Update/Delete: 22 short data, 5 duplicate on a unique key,
-  //   10 key not modifiable, 8 no current record, 46 read-only, 18 disk full.
+  //   10 key not modifiable, 8 no current record (also when another program
+  //   deleted it), 80 another program or block changed the record since
+  //   this block read it (nothing written), 46 read-only, 18 disk full, 85
+  //   another program kept the write lock past the wait.
   // - Get Position / Get Direct: 4-byte position in `data`; 43 no record there.
   // - Step Next: physical order on from the current record (9 at the end).
   // - Stat: definition with the record count (32 bits at offset 6).
@@ -98,6 +103,12 @@ class RecordManager {
   // keeps beside it: 0, or 12 missing, 85 open here or held by another
   // program, 46 no access, 2 other failure, 20 after Stop.
   int16_t remove(std::string_view name);
+
+  // Whether the database named `name` could be replaced or removed now, for
+  // a caller about to rewrite it through other files: 0 when no program has
+  // it open, 85 while one has (this one included), 12 missing, 2 other
+  // failure, 20 after Stop.
+  int16_t check_alone(std::string_view name);
 
   // After Stop every call returns 20 until the program loads it again.
   void load();

@@ -166,7 +166,11 @@ TEST_P(ReadOnlyPlaces, OpenReadAndRefuseWritesWithoutAddingAnything) {
   int seen = 0;
   for (int16_t s = h.call(op::kGetFirst); s == st::kSuccess; s = h.call(op::kGetNext)) ++seen;
   EXPECT_EQ(seen, 3);
-  EXPECT_EQ(names(directory_contents(dir.file("ro"))), names(before)) << "nothing beside it while open";
+  // A file that others may write is read through SQLite's log and index,
+  // which go again at close; one that nobody may write is read alone.
+  if (p.open_mode != -2) {
+    EXPECT_EQ(names(directory_contents(dir.file("ro"))), names(before)) << "nothing beside it while open";
+  }
   ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
   EXPECT_EQ(h.call(op::kUpdate), st::kAccessDenied);
   EXPECT_EQ(h.call(op::kDelete), st::kAccessDenied);
@@ -174,7 +178,7 @@ TEST_P(ReadOnlyPlaces, OpenReadAndRefuseWritesWithoutAddingAnything) {
   EXPECT_EQ(h.call(op::kInsert), st::kAccessDenied);
   ASSERT_EQ(h.call(op::kStat), st::kSuccess);
   EXPECT_EQ(dword_of(h.data, 6), 3u);
-  // Other readers share it; a writer waits for them.
+  // Other readers share it.
   RecordManager second(fs);
   Handle reader(second);
   EXPECT_EQ(reader.open("ro/R.DAT", -2), st::kSuccess);
@@ -331,21 +335,24 @@ TEST_F(RecordManagerFilesTest, WhatAKilledCreateLeftGoesAtTheNextCreateOrOpen) {
   EXPECT_EQ(names(directory_contents(dir.path)), (std::vector<std::string>{"NEW.DAT", "OLD.DAT"}));
 }
 
-TEST_F(RecordManagerFilesTest, AFileIsHeldByOneProgramAtATime) {
+TEST_F(RecordManagerFilesTest, AFileOpenAnywhereIsNeverReplacedButSharedForUse) {
   make("HELD.DAT", 1);
   Handle mine(rm);
   ASSERT_EQ(mine.open("HELD.DAT"), st::kSuccess);
-  // A second program (another record manager) is kept out while it is open...
+  // A second program (another record manager) opens it too, but may not
+  // replace it while it is open here...
   RecordManager second(fs);
   Handle theirs(second);
-  EXPECT_EQ(theirs.open("HELD.DAT"), st::kFileLocked);
+  EXPECT_EQ(theirs.open("HELD.DAT"), st::kSuccess);
+  ASSERT_EQ(theirs.close(), st::kSuccess);
   EXPECT_EQ(create_file(second, "HELD.DAT", make_definition(kLen, {{1, 8, 0}})), st::kFileLocked);
-  // ...while this program may open it again through another position block.
+  // ...nor while this program has it open through another position block.
   Handle again(rm);
   EXPECT_EQ(again.open("HELD.DAT"), st::kSuccess);
   ASSERT_EQ(mine.close(), st::kSuccess);
-  EXPECT_EQ(theirs.open("HELD.DAT"), st::kFileLocked);
+  EXPECT_EQ(create_file(second, "HELD.DAT", make_definition(kLen, {{1, 8, 0}})), st::kFileLocked);
   ASSERT_EQ(again.close(), st::kSuccess);
+  EXPECT_EQ(create_file(second, "HELD.DAT", make_definition(kLen, {{1, 8, 0}})), st::kSuccess);
   EXPECT_EQ(theirs.open("HELD.DAT"), st::kSuccess);
 
   // Any process holding the advisory lock counts.

@@ -31,23 +31,9 @@ struct Cursor {
   bool physical = false;
   int64_t rowid = 0;
   bool current = false;  // false once the record stood on is deleted
-
-  // The compared bytes of every key of the record stood on, one after the
-  // other, as they were when the file had had `keys_seen_at` writes: while
-  // no write has come since, they are the stored ones.
-  std::vector<uint8_t> keys_seen;
-  uint64_t keys_seen_at = UINT64_MAX;
-  void see_keys(const FileDefinition& def, const uint8_t* record, uint64_t writes) {
-    size_t total = 0;
-    for (const KeyDefinition& k : def.keys) total += k.length;
-    keys_seen.resize(total);
-    size_t off = 0;
-    for (size_t i = 0; i < def.keys.size(); ++i) {
-      def.key_of(int(i), record, keys_seen.data() + off);
-      off += def.keys[i].length;
-    }
-    keys_seen_at = writes;
-  }
+  // The version of the record stood on as this block last read or wrote
+  // it: Update and Delete are refused once the stored one differs.
+  int64_t version = 0;
 
   Statement* live = nullptr;
   uint64_t live_generation = 0;

@@ -16,7 +16,7 @@ namespace {
 
 using Walk = Cursor::Walk;
 
-// `s` stands on a row of key `k` (pos, data, kK, sK): hand it to the caller
+// `s` stands on a row of key `k` (pos, data, kK, sK, ver): hand it to the caller
 // and stand the handle on it, leaving `s` stepping for the next move.
 int16_t deliver(Handle& h, Statement& s, int k, Walk walk, std::span<uint8_t> data, std::span<uint8_t> key) {
   DatabaseFile& f = *h.file;
@@ -33,7 +33,7 @@ int16_t deliver(Handle& h, Statement& s, int k, Walk walk, std::span<uint8_t> da
   // A scan goes on stepping the statement it stands on, registered already.
   if (c.live != &s || c.live_generation != s.generation()) f.keep_stepping(s);
   c.stand_on(k, key_bytes, s.integer(3), s.integer(0));
-  c.see_keys(f.def(), record.data(), f.writes);
+  c.version = s.integer(4);
   c.live = &s;
   c.live_generation = s.generation();
   c.walk = walk;
@@ -144,7 +144,7 @@ int16_t RecordManager::Impl::get_direct(Handle& h, std::span<uint8_t> data, std:
   recman::write_key_back(f.def(), k, record.data(), key);
   h.cursor.drop_live();
   h.cursor.stand_on(k, key_bytes, s.integer(3 + 2 * k), pos);
-  h.cursor.see_keys(f.def(), record.data(), f.writes);
+  h.cursor.version = s.integer(2 + 2 * int(f.def().keys.size()));
   return kSuccess;
 }
 
@@ -174,7 +174,7 @@ int16_t RecordManager::Impl::step_next(Handle& h, std::span<uint8_t> data) {
   c.physical = true;
   c.rowid = s.integer(0);
   c.current = true;
-  c.see_keys(f.def(), record.data(), f.writes);
+  c.version = s.integer(2);
   c.live = &s;
   c.live_generation = s.generation();
   c.walk = Walk::kPhysical;

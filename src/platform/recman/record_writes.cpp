@@ -1,10 +1,9 @@
-// Insert, Update and Delete: each one transaction, committed before the
-// request returns (the reads since the last write come before it in the
-// same transaction). Cursors left stepping are settled first and seek again
-// later.
+// Insert, Update and Delete: each one transaction holding SQLite's write
+// lock, committed before the request returns. Cursors left stepping are
+// settled first and seek again later. Update and Delete go ahead only while
+// the stored record is the version the block read.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +39,12 @@ struct RecordKeys {
 };
 
 // The sequence of each key in `which` (bit K) for the record's new key
-// values: 0 on unique keys, the next on the key on keys with duplicates.
-int16_t next_sequences(DatabaseFile& f, uint32_t which, std::vector<int64_t>& sequences) {
-  if (int16_t status = f.load_last_sequences(); status != kSuccess) return status;
+// values: 0 on unique keys, the next in its group on keys with duplicates.
+int16_t next_sequences(DatabaseFile& f, const RecordKeys& keys, uint32_t which, std::vector<int64_t>& sequences) {
   sequences.assign(f.def().keys.size(), 0);
   for (size_t i = 0; i < sequences.size(); ++i) {
-    if ((which & (1u << i)) && f.def().keys[i].duplicates()) sequences[i] = ++(*f.last_sequence)[i];
+    if (!(which & (1u << i)) || !f.def().keys[i].duplicates()) continue;
+    if (int16_t status = f.next_sequence(int(i), keys.keys[i], sequences[i]); status != kSuccess) return status;
   }
   return kSuccess;
 }
@@ -59,28 +58,53 @@ void bind_keys(Statement& s, const RecordKeys& keys, const std::vector<int64_t>&
   }
 }
 
-// Runs a write statement to its end and commits it, or undoes it. 0 or the
-// status to return; `none` when the statement changed no row. `before_commit`
-// (an SQLite result) adds to the same transaction.
-int16_t write_and_commit(DatabaseFile& f, Statement& s, int16_t none,
-                         const std::function<int()>& before_commit = {}) {
-  int rc;
-  {
-    recman::StatementScope scope(s);
-    rc = s.step();
+// One write: begun holding SQLite's write lock, so what it reads first
+// (the last position, the stored version) is what it writes against;
+// rolled back unless committed.
+class WriteTransaction {
+ public:
+  explicit WriteTransaction(DatabaseFile& f) : f_(f) {
+    f.settle();
+    status_ = f.begin_write();
   }
-  if (rc == SQLITE_DONE && sqlite3_changes(f.db()) == 0) {
-    f.rollback();
-    return none;
+  ~WriteTransaction() {
+    if (!done_) f_.rollback();
   }
-  if (rc == SQLITE_DONE && before_commit) rc = before_commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_ERROR;
-  if (rc == SQLITE_DONE) rc = f.commit();  // a failed commit is rolled back already
-  else f.rollback();
-  if (rc == SQLITE_OK) {
-    ++f.writes;
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+  int16_t status() const { return status_; }
+  // Runs a write statement to its end: 0, `none` when it changed no row,
+  // or the status of its failure.
+  int16_t run(Statement& s, int16_t none) {
+    int rc;
+    {
+      recman::StatementScope scope(s);
+      rc = s.step();
+    }
+    if (rc != SQLITE_DONE) return f_.status_of(rc);
+    return sqlite3_changes(f_.db()) == 0 ? none : kSuccess;
+  }
+  // `last_position_given`: the position an insert gave.
+  int16_t commit(std::optional<int64_t> last_position_given = std::nullopt) {
+    done_ = true;
+    int rc = f_.commit();  // a failed commit is rolled back already
+    if (rc != SQLITE_OK) return f_.status_of(rc);
+    ++f_.writes;
+    f_.wrote(last_position_given);
     return kSuccess;
   }
-  return f.status_of(rc);
+
+ private:
+  DatabaseFile& f_;
+  int16_t status_;
+  bool done_ = false;
+};
+
+// Whether the stored version, read inside the write, is still the one the
+// block read: 0, else 80.
+int16_t check_version(const Cursor& c, int64_t stored) {
+  return stored == c.version ? kSuccess : kRecordChanged;
 }
 
 }  // namespace
@@ -90,23 +114,25 @@ int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::spa
   const FileDefinition& def = f.def();
   if (!def.has_key(k)) return kInvalidKeyNumber;
   if (data.size() < def.record_length) return kDataBufferTooShort;
-  f.settle();
-  if (int16_t status = f.load_last_position(); status != kSuccess) return status;
+  WriteTransaction write(f);
+  if (write.status() != kSuccess) return write.status();
+  int64_t last = 0;
+  if (int16_t status = f.last_position(last); status != kSuccess) return status;
   RecordKeys keys(def, data.data());
   std::vector<int64_t> sequences;
-  if (int16_t status = next_sequences(f, ~0u, sequences); status != kSuccess) return status;
-  const int64_t position = *f.last_position + 1;
+  if (int16_t status = next_sequences(f, keys, ~0u, sequences); status != kSuccess) return status;
+  const int64_t position = last + 1;
   Statement& s = f.insert;
   s.bind(1, position);
   s.bind(2, std::span<const uint8_t>(data.data(), def.record_length));
   bind_keys(s, keys, sequences, ~0u);
-  if (int16_t status = write_and_commit(f, s, kIoError); status != kSuccess) return status;
+  if (int16_t status = write.run(s, kIoError); status != kSuccess) return status;
+  if (int16_t status = write.commit(position); status != kSuccess) return status;
 
-  f.last_position = position;
   if (f.record_count) ++*f.record_count;
   h.cursor.drop_live();
   h.cursor.stand_on(k, keys.keys[size_t(k)], sequences[size_t(k)], position);
-  h.cursor.see_keys(def, data.data(), f.writes);
+  h.cursor.version = 1;
   recman::write_key_back(def, k, data.data(), key);
   return kSuccess;
 }
@@ -117,40 +143,34 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
   Cursor& c = h.cursor;
   if (!c.current) return kInvalidPositioning;
   if (data.size() < def.record_length) return kDataBufferTooShort;
-  f.settle();
+  WriteTransaction write(f);
+  if (write.status() != kSuccess) return write.status();
   RecordKeys keys(def, data.data());
-  // Which keys change decides what the update rewrites: the keys of the
-  // record as this block last read or wrote it when no write has come since,
-  // else as stored, read in the transaction that the update commits.
+  // The record as stored, read under the write lock: still the version this
+  // block read, and its keys decide what the update rewrites.
   uint32_t changed = 0;
   std::vector<int64_t> old_sequences(def.keys.size());
-  auto compare = [&](size_t i, std::span<const uint8_t> was) -> int16_t {
-    if (was.size() == keys.keys[i].size() && std::memcmp(was.data(), keys.keys[i].data(), was.size()) == 0)
-      return kSuccess;
-    if (!def.keys[i].modifiable()) return kModifiableKeyChanged;
-    changed |= 1u << i;
-    return kSuccess;
-  };
-  if (c.keys_seen_at == f.writes && c.keys_seen.size() == keys.bytes.size()) {
-    for (size_t i = 0, off = 0; i < def.keys.size(); off += def.keys[i].length, ++i) {
-      if (int16_t status = compare(i, {c.keys_seen.data() + off, def.keys[i].length}); status != kSuccess)
-        return status;
-    }
-    if (c.logical) old_sequences[size_t(c.key)] = c.sequence;
-  } else {
+  int64_t stored_version = 0;
+  {
     Statement& old = f.by_position;
     recman::StatementScope scope(old);
     old.bind(1, c.rowid);
     int rc = old.step();
     if (rc == SQLITE_DONE) return kInvalidPositioning;
     if (rc != SQLITE_ROW) return f.status_of(rc);
+    stored_version = old.integer(2 + 2 * int(def.keys.size()));
+    if (int16_t status = check_version(c, stored_version); status != kSuccess) return status;
     for (size_t i = 0; i < def.keys.size(); ++i) {
       old_sequences[i] = old.integer(3 + 2 * int(i));
-      if (int16_t status = compare(i, old.blob(2 + 2 * int(i))); status != kSuccess) return status;
+      std::span<const uint8_t> was = old.blob(2 + 2 * int(i));
+      if (was.size() == keys.keys[i].size() && std::memcmp(was.data(), keys.keys[i].data(), was.size()) == 0)
+        continue;
+      if (!def.keys[i].modifiable()) return kModifiableKeyChanged;
+      changed |= 1u << i;
     }
   }
   std::vector<int64_t> sequences;
-  if (int16_t status = next_sequences(f, changed, sequences); status != kSuccess) return status;
+  if (int16_t status = next_sequences(f, keys, changed, sequences); status != kSuccess) return status;
   for (size_t i = 0; i < sequences.size(); ++i) {
     if (!(changed & (1u << i))) sequences[i] = old_sequences[i];
   }
@@ -159,10 +179,11 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
   s->bind(1, std::span<const uint8_t>(data.data(), def.record_length));
   s->bind(2, c.rowid);
   bind_keys(*s, keys, sequences, changed);
-  if (int16_t status = write_and_commit(f, *s, kInvalidPositioning); status != kSuccess) return status;
+  if (int16_t status = write.run(*s, kInvalidPositioning); status != kSuccess) return status;
+  if (int16_t status = write.commit(); status != kSuccess) return status;
 
   c.drop_live();
-  c.see_keys(def, data.data(), f.writes);
+  c.version = stored_version + 1;
   if (c.logical) {
     c.set_key_bytes(keys.keys[size_t(c.key)]);
     c.sequence = sequences[size_t(c.key)];
@@ -175,24 +196,33 @@ int16_t RecordManager::Impl::erase(Handle& h) {
   DatabaseFile& f = *h.file;
   Cursor& c = h.cursor;
   if (!c.current) return kInvalidPositioning;
-  f.settle();
-  if (int16_t status = f.load_last_position(); status != kSuccess) return status;
+  WriteTransaction write(f);
+  if (write.status() != kSuccess) return write.status();
+  {
+    Statement& stored = f.version_at;
+    recman::StatementScope scope(stored);
+    stored.bind(1, c.rowid);
+    int rc = stored.step();
+    if (rc == SQLITE_DONE) return kInvalidPositioning;
+    if (rc != SQLITE_ROW) return f.status_of(rc);
+    if (int16_t status = check_version(c, stored.integer(0)); status != kSuccess) return status;
+  }
+  int64_t last = 0;
+  if (int16_t status = f.last_position(last); status != kSuccess) return status;
+  Statement& s = f.erase;
+  s.bind(1, c.rowid);
+  if (int16_t status = write.run(s, kInvalidPositioning); status != kSuccess) return status;
   // When the record at the last position given goes, the file keeps that
   // position in its header, in the same transaction: no later record is
   // given a position that once named another. Positions are given in rising
   // order, so a record below it can only be the highest left after the one
   // at it went, and the header already holds it then.
-  std::function<int()> keep_last_position;
-  if (c.rowid == *f.last_position) {
-    keep_last_position = [&f] {
-      const std::string keep = "PRAGMA user_version = " + std::to_string(int32_t(uint32_t(*f.last_position)));
-      return sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr);
-    };
+  if (c.rowid == last) {
+    const std::string keep = "PRAGMA user_version = " + std::to_string(int32_t(uint32_t(last)));
+    int rc = sqlite3_exec(f.db(), keep.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return f.status_of(rc);
   }
-  Statement& s = f.erase;
-  s.bind(1, c.rowid);
-  if (int16_t status = write_and_commit(f, s, kInvalidPositioning, keep_last_position); status != kSuccess)
-    return status;
+  if (int16_t status = write.commit(); status != kSuccess) return status;
   if (f.record_count) --*f.record_count;
   // The neighbours stay reachable: the logical and physical positions are
   // kept, only the record itself is gone.

@@ -151,6 +151,9 @@ bool save_step_layout_file(Quorvel& q) {
       s.custom_screen_read = true;
     }
   }
+  // Another program may have taken up the form while the save asked its
+  // questions.
+  if (!form_files_alone(q, false)) return false;
   const std::string path = new_layout_path(q);
   if (!create_layout_file(q, path)) {
     db_remove(q, path);

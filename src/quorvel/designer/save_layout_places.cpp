@@ -140,6 +140,9 @@ bool place_for_stored_copies(Quorvel& q, const CopiesSeen& seen) {
 bool save_step_places(Quorvel& q) {
   db_close(q, q.index.layout_path);
   q.shell.layout_open = false;
+  db_close(q, q.index.copies_path);
+  q.shell.copy_state = 0;
+  if (!form_files_alone(q, true)) return false;
 
   bool ok = false;
   if (q.layout_save.copying_form) {

@@ -12,4 +12,8 @@ bool save_step_copies(Quorvel& q);         // 4: the custom screen file and the 
 bool save_step_end_of_form(Quorvel& q);    // 6: the end-of-form line of continuous forms
 bool save_step_catalog(Quorvel& q);        // 7: the catalog record
 
+// Whether no other program has the form's layout (and, with `copies_too`,
+// its copies database) open; else shows the creation message with 85.
+bool form_files_alone(Quorvel& q, bool copies_too);
+
 }  // namespace qv

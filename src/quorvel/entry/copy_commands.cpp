@@ -1,6 +1,8 @@
 // Save, Add and Erase of the copy menu.
 #include <cstdint>
+#include <string>
 
+#include "platform/recman/record_manager.h"
 #include "quorvel/calc/calc.h"
 #include "quorvel/entry/copies.h"
 #include "quorvel/entry/entry.h"
@@ -44,6 +46,23 @@ void show_new_copy(Quorvel& q) {
   run_entry(q);
 }
 
+// Another program saved or erased the copy since it was read here: the
+// operator is told, and the copy as stored replaces the one on screen, so the
+// next Save starts from what the other program saved instead of overwriting
+// it unseen.
+void show_stored_copy(Quorvel& q, int16_t status) {
+  show_message(q, msg::kCopyChangedElsewhere, status);
+  const std::string& path = q.index.copies_path;
+  int16_t st = db_get_position(q, path);
+  if (st == 0) st = db_get_direct(q, path);
+  if (st != 0) {
+    show_new_copy(q);
+    return;
+  }
+  q.entry.display_only = true;
+  run_entry(q);
+}
+
 }  // namespace
 
 void save_copy(Quorvel& q) {
@@ -54,6 +73,10 @@ void save_copy(Quorvel& q) {
 
   if (q.shell.copy_state == 2) {
     int16_t st = db_update(q, path);
+    if (st == platform::recman_status::kRecordChanged) {
+      show_stored_copy(q, st);
+      return;
+    }
     if (st != 0) {
       show_message(q, msg::kCopyReviseFailed, st);
       return;
@@ -90,6 +113,10 @@ void erase_copy(Quorvel& q) {
   if (!ask_yes_no(q, msg::kDeleteEntry, kDeleteEntryColumn)) return;
   if (!q.shell.defaults_mode) {
     int16_t st = db_delete(q, q.index.copies_path);
+    if (st == platform::recman_status::kRecordChanged) {
+      show_stored_copy(q, st);
+      return;
+    }
     if (st != 0) {
       show_message(q, msg::kCopyDeleteFailed, st);
       return;

@@ -209,7 +209,6 @@ int16_t db_set_buffer(Quorvel& q, std::string_view name, std::span<uint8_t> buff
 
 int16_t db_reset(Quorvel& q) {
   for (auto& slot : q.files.slots) free_slot(slot);
-  q.files.index_held = false;  // Reset closes the held form index too
   platform::PositionBlock position;
   return q.machine.recman().call(op::kReset, position, {}, {}, 0);
 }
@@ -233,8 +232,13 @@ int16_t db_remove(Quorvel& q, std::string_view name) {
   return q.machine.recman().remove(stored);
 }
 
+int16_t db_check_alone(Quorvel& q, std::string_view name) {
+  std::string_view stored = stored_name(name);
+  if (!name_fits(stored)) return status::kInvalidFileName;
+  return q.machine.recman().check_alone(stored);
+}
+
 int16_t db_stop(Quorvel& q) {
-  q.files.index_held = false;  // Stop closes every file
   platform::PositionBlock position;
   return q.machine.recman().call(op::kStop, position, {}, {}, 0);
 }

@@ -55,6 +55,9 @@ int16_t db_end_transaction(Quorvel& q);
 int16_t db_abort_transaction(Quorvel& q);
 // Deletes a database file that is not open, with its side files; 85 while open.
 int16_t db_remove(Quorvel& q, std::string_view name);
+// Whether a database could be replaced now: 0 when no program has it open,
+// 85 while one has, 12 when it is missing.
+int16_t db_check_alone(Quorvel& q, std::string_view name);
 int16_t db_stop(Quorvel& q);
 
 }  // namespace qv

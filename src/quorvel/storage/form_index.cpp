@@ -17,26 +17,12 @@ constexpr uint16_t kPageSize = 2048;
 
 std::span<uint8_t> index_buffer(Quorvel& q) { return q.index.record.bytes; }
 
-// Opens FORM.FEX once more on a position block outside the file table and
-// keeps it open until db_reset: the record manager then holds its lock on the
-// file while the slots close and reopen it.
-int16_t hold_form_index(Quorvel& q) {
-  if (q.files.index_held) return 0;
-  const std::string& path = q.shell.form_index_path;
-  std::vector<uint8_t> name(path.begin(), path.end());
-  name.push_back(0);
-  int16_t st = q.machine.recman().call(platform::recman_op::kOpen, q.files.index_hold, {}, name, -1);
-  q.files.index_held = st == 0;
-  return st;
-}
-
 }  // namespace
 
 int16_t open_form_index(Quorvel& q) {
   if (q.index.index_read_only) return db_open(q, q.shell.form_index_path, index_buffer(q), -2);
   int16_t st = db_open(q, q.shell.form_index_path, index_buffer(q), -1);
   if (st == platform::recman_status::kFileNotFound) st = create_form_index(q);
-  if (st == 0) st = hold_form_index(q);
   return st;
 }
 

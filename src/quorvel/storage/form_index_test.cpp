@@ -110,10 +110,9 @@ TEST_F(FormIndexTest, DeleteRemovesTheNamedForm) {
   EXPECT_EQ(left[0].name(), "TWO");
 }
 
-// The record manager locks every open file, and the form index stays held
-// from its first open until db_reset: a second program on the same data
-// directory cannot open it, even while the first has it closed in its slots.
-TEST(FormIndexLock, SecondProgramOnOneDataDirectoryGets85) {
+// Two programs on one data directory share the form index: each opens it,
+// and a form one of them saves is read by the other at its next request.
+TEST(FormIndexSharing, TwoProgramsOnOneDataDirectoryShareIt) {
   harness::Session first;
   harness::SessionOptions same_dir;
   same_dir.working_dir = first.dir().string();
@@ -121,18 +120,17 @@ TEST(FormIndexLock, SecondProgramOnOneDataDirectoryGets85) {
   for (Quorvel* q : {&first.program(), &second.program()}) q->shell.form_index_path = "FORM.FEX";
 
   ASSERT_EQ(open_form_index(first.program()), 0);
-  EXPECT_EQ(open_form_index(second.program()), 85);
-  db_close(second.program(), "FORM.FEX");
-  ASSERT_EQ(db_close(first.program(), "FORM.FEX"), 0);
-  EXPECT_EQ(open_form_index(second.program()), 85) << "held although its slot closed";
-  db_close(second.program(), "FORM.FEX");
-  ASSERT_EQ(open_form_index(first.program()), 0) << "reopened by its holder";
-  ASSERT_EQ(db_close(first.program(), "FORM.FEX"), 0);
-
-  ASSERT_EQ(db_reset(first.program()), 0);
-  EXPECT_EQ(open_form_index(second.program()), 0);
-  EXPECT_EQ(open_form_index(first.program()), 85);
-  db_close(first.program(), "FORM.FEX");
+  ASSERT_EQ(open_form_index(second.program()), 0);
+  EXPECT_EQ(read_form(second.program(), "SHARED"), 4);
+  Quorvel& q = first.program();
+  q.index.record = make_form("SHARED");
+  q.index.current_form.fill(0);
+  std::copy_n("SHARED", 6, q.index.current_form.begin());
+  q.shell.index_state = 1;
+  ASSERT_TRUE(first.call([&] { save_form(q); }));
+  EXPECT_EQ(read_form(second.program(), "SHARED"), 0) << "seen without reopening";
+  EXPECT_EQ(second.program().index.record.name(), "SHARED");
+  db_reset(first.program());
   db_reset(second.program());
 }
 

@@ -29,11 +29,6 @@ constexpr int kFileSlots = 11;
 
 struct FileTable {
   std::array<FileSlot, kFileSlots> slots{};
-  // FORM.FEX stays open on this block of its own from the first successful
-  // open until db_reset, so the record manager's lock on it keeps a second
-  // program out of the data directory for the whole run, whatever the slots do.
-  platform::PositionBlock index_hold;
-  bool index_held = false;
 };
 
 struct FormIndexState {

@@ -102,6 +102,9 @@ constexpr int kNoRecordManager = 124;
 constexpr int kAbortPrompt = 125;
 constexpr int kLinkNotFound = 126;      // "Unable to find link !!! Re-establish link in form layout mode."
 constexpr int kEditDefaults = 127;
+// Save or Erase of a copy that another program on the same data directory
+// changed since it was read.
+constexpr int kCopyChangedElsewhere = 128;  // "This copy was changed by another user; press any key to see it"
 
 // The custom screen editor's.
 constexpr int kNoCustomScreenFile = 40;

@@ -131,6 +131,7 @@ const char* const kMessages[kMessageCount] = {
     /* 125 */ "Press the ESC key to abort print job.",
     /* 126 */ "Unable to find link !!! Re-establish link in form layout mode.",
     /* 127 */ "Do you want to edit the default values for this form (Y/N)? ",
+    /* 128 */ "This copy was changed by another user; press any key to see it",
 };
 
 }  // namespace qv

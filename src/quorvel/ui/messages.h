@@ -6,8 +6,8 @@ namespace qv {
 
 struct Quorvel;
 
-constexpr int kMessageCount = 127;
-// Message `number` (1-127).
+constexpr int kMessageCount = 128;
+// Message `number` (1-128).
 const char* message_text(int number);
 
 // Shows the message with `status` in columns 77-78 (when not 0), waits for a key.

@@ -14,6 +14,7 @@ TEST(MessageTable, HoldsTheTextsByNumber) {
   EXPECT_STREQ(message_text(13), "Error opening the form layout database");
   EXPECT_STREQ(message_text(108), "Cannot complete operation due to insufficient memory.");
   EXPECT_STREQ(message_text(127), "Do you want to edit the default values for this form (Y/N)? ");
+  EXPECT_STREQ(message_text(128), "This copy was changed by another user; press any key to see it");
   for (int n = 1; n <= kMessageCount; ++n) EXPECT_LE(std::string(message_text(n)).size(), 79u) << n;
 }
 
