@@ -336,7 +336,7 @@ TEST_F(MergeScenario, InAllOntoADiskThatFillsPartWayStoresNone) {
     use_invoice();
     if (HasFatalFailure()) ::_exit(200);
     std::string file;
-    for (int i = 1; i <= 400; ++i) file += line({"\"26/12/24\"", "\"A-" + std::to_string(i) + "\""}) + "\r\n";
+    for (int i = 1; i <= 3000; ++i) file += line({"\"26/12/24\"", "\"A-" + std::to_string(i) + "\""}) + "\r\n";
     s.write_file("INVOICE.FEA", file);
     std::uintmax_t largest = 0;
     for (const char* side : {"INVOICE.FE", "INVOICE.FE-wal"}) {

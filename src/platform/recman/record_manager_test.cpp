@@ -3,8 +3,10 @@
 #include "platform/recman/record_manager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -470,6 +472,66 @@ TEST(RecordManagerCreate, BadDefinitionsGetTheirStatus) {
   EXPECT_EQ(rm.call(op::kCreate, pb, cut, name, 0), st::kDataBufferTooShort);
   std::vector<uint8_t> no_name(80, 0);
   EXPECT_EQ(rm.call(op::kCreate, pb, ok, no_name, 0), st::kInvalidFileName);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+using namespace recman_test;
+namespace op = recman_op;
+namespace st = recman_status;
+
+// A record comes back at the file's full length whatever its last bytes:
+// zeros at its end, all zeros, bytes after zeros. A stored record longer
+// than the record length is damage (2), not a record.
+TEST(RecordManagerRecordBytes, RecordsComeBackAtTheirFullLengthWhateverTheyEndIn) {
+  ScratchDir dir;
+  DosFs fs(dir.path);
+  RecordManager rm(fs);
+  constexpr uint16_t kLength = 40;
+  ASSERT_EQ(create_file(rm, "B.DAT", make_definition(kLength, {{1, 4, kDup | kMod}})), st::kSuccess);
+  Handle h(rm);
+  ASSERT_EQ(h.open("B.DAT"), st::kSuccess);
+  auto record = [](std::initializer_list<std::pair<int, uint8_t>> bytes) {
+    std::vector<uint8_t> r(kLength, 0);
+    for (auto [at, b] : bytes) r[size_t(at)] = b;
+    return r;
+  };
+  const std::vector<std::vector<uint8_t>> records = {
+      record({{0, 'a'}, {1, 'b'}}),            // zeros after two bytes
+      record({}),                              // all zeros
+      record({{0, 'c'}, {kLength - 1, 'z'}}),  // a byte in the last place
+      record({{0, 'd'}, {20, 0xFF}}),
+  };
+  for (const auto& r : records) {
+    std::fill(h.data.begin(), h.data.end(), 0xEE);
+    std::copy(r.begin(), r.end(), h.data.begin());
+    std::fill(h.data.begin() + kLength, h.data.end(), 0);
+    ASSERT_EQ(h.call(op::kInsert), st::kSuccess);
+  }
+  // Read into a buffer full of other bytes: every byte of the record is
+  // written, the zeros at its end too.
+  ASSERT_EQ(h.close(), st::kSuccess);
+  ASSERT_EQ(h.open("B.DAT"), st::kSuccess);
+  std::vector<std::vector<uint8_t>> seen;
+  std::fill(h.data.begin(), h.data.end(), 0xEE);
+  for (int16_t s = h.call(op::kStepNext); s == st::kSuccess; s = h.call(op::kStepNext)) {
+    seen.emplace_back(h.data.begin(), h.data.begin() + kLength);
+    std::fill(h.data.begin(), h.data.end(), 0xEE);
+  }
+  EXPECT_EQ(seen, records);
+  ASSERT_EQ(h.close(), st::kSuccess);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.file("B.DAT").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE records SET data = zeroblob(41)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(h.open("B.DAT"), st::kSuccess);
+  EXPECT_EQ(h.call(op::kStepNext), st::kIoError);
+  EXPECT_EQ(h.get(op::kGetEqual, 0, std::string(4, '\0')), st::kIoError);
 }
 
 }  // namespace

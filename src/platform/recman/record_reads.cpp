@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/recman/record_manager_impl.h"
+#include "platform/recman/stored_record.h"
 
 namespace platform {
 
@@ -22,13 +23,12 @@ int16_t deliver(Handle& h, Statement& s, int k, Walk walk, std::span<uint8_t> da
   DatabaseFile& f = *h.file;
   std::span<const uint8_t> record = s.blob(1);
   std::span<const uint8_t> key_bytes = s.blob(2);
-  if (record.size() != f.def().record_length || key_bytes.size() != f.def().keys[size_t(k)].length) {
+  if (key_bytes.size() != f.def().keys[size_t(k)].length || !recman::load_record(record, f.def().record_length, data)) {
     s.reset();
     h.cursor.drop_live();
     return kIoError;
   }
-  std::memcpy(data.data(), record.data(), record.size());
-  recman::write_key_back(f.def(), k, record.data(), key);
+  recman::write_key_back(f.def(), k, data.data(), key);
   Cursor& c = h.cursor;
   // A scan goes on stepping the statement it stands on, registered already.
   if (c.live != &s || c.live_generation != s.generation()) f.keep_stepping(s);
@@ -138,10 +138,9 @@ int16_t RecordManager::Impl::get_direct(Handle& h, std::span<uint8_t> data, std:
   if (rc != SQLITE_ROW) return f.status_of(rc);
   std::span<const uint8_t> record = s.blob(1);
   std::span<const uint8_t> key_bytes = s.blob(2 + 2 * k);
-  if (record.size() != f.def().record_length || key_bytes.size() != f.def().keys[size_t(k)].length)
+  if (key_bytes.size() != f.def().keys[size_t(k)].length || !recman::load_record(record, f.def().record_length, data))
     return kIoError;
-  std::memcpy(data.data(), record.data(), record.size());
-  recman::write_key_back(f.def(), k, record.data(), key);
+  recman::write_key_back(f.def(), k, data.data(), key);
   h.cursor.drop_live();
   h.cursor.stand_on(k, key_bytes, s.integer(3 + 2 * k), pos);
   h.cursor.version = s.integer(2 + 2 * int(f.def().keys.size()));
@@ -164,12 +163,11 @@ int16_t RecordManager::Impl::step_next(Handle& h, std::span<uint8_t> data) {
     return rc == SQLITE_DONE ? kEndOfFile : f.status_of(rc);
   }
   std::span<const uint8_t> record = s.blob(1);
-  if (record.size() != f.def().record_length) {
+  if (!recman::load_record(record, f.def().record_length, data)) {
     s.reset();
     c.drop_live();
     return kIoError;
   }
-  std::memcpy(data.data(), record.data(), record.size());
   c.logical = false;
   c.physical = true;
   c.rowid = s.integer(0);

@@ -9,6 +9,7 @@
 
 #include "platform/recman/record_manager_impl.h"
 #include "platform/recman/schema.h"
+#include "platform/recman/stored_record.h"
 
 namespace platform {
 
@@ -124,7 +125,7 @@ int16_t RecordManager::Impl::insert(Handle& h, std::span<uint8_t> data, std::spa
   const int64_t position = last + 1;
   Statement& s = f.insert;
   s.bind(1, position);
-  s.bind(2, std::span<const uint8_t>(data.data(), def.record_length));
+  s.bind(2, recman::stored_record(std::span<const uint8_t>(data.data(), def.record_length)));
   bind_keys(s, keys, sequences, ~0u);
   if (int16_t status = write.run(s, kIoError); status != kSuccess) return status;
   if (int16_t status = write.commit(position); status != kSuccess) return status;
@@ -176,7 +177,7 @@ int16_t RecordManager::Impl::update(Handle& h, std::span<uint8_t> data, std::spa
   }
   Statement* s = f.update_for(changed);
   if (!s) return kIoError;
-  s->bind(1, std::span<const uint8_t>(data.data(), def.record_length));
+  s->bind(1, recman::stored_record(std::span<const uint8_t>(data.data(), def.record_length)));
   s->bind(2, c.rowid);
   bind_keys(*s, keys, sequences, changed);
   if (int16_t status = write.run(*s, kInvalidPositioning); status != kSuccess) return status;

@@ -24,10 +24,14 @@ bool plain_ascii(const std::string& raw) {
 }  // namespace
 
 LineRead read_merge_file_line(std::FILE* f, MergeLine& line) {
-  std::string raw;
+  // Read into a fixed buffer: a line longer than it is refused whole, so
+  // nothing of it need be kept, and a file of millions of characters is
+  // not grown one character at a time.
+  char buffer[kMaxRawLine + 2];
+  std::size_t length = 0;
   bool too_long = false;
   // The program has one thread: the stream's lock need not be taken for
-  // every character of a file that may hold millions.
+  // every character.
   int c = getc_unlocked(f);
   if (c == EOF) return LineRead::kEnd;
   line.ended_by_line_end = false;
@@ -36,12 +40,13 @@ LineRead read_merge_file_line(std::FILE* f, MergeLine& line) {
       line.ended_by_line_end = true;
       break;
     }
-    if (raw.size() < kMaxRawLine + 2) {
-      raw.push_back(static_cast<char>(c));
+    if (length < sizeof buffer) {
+      buffer[length++] = static_cast<char>(c);
     } else {
       too_long = true;  // read on to the end of the line, keeping nothing
     }
   }
+  std::string raw(buffer, length);
   while (!raw.empty() && raw.back() == '\r') raw.pop_back();
   if (too_long || raw.size() > kMaxRawLine) return LineRead::kTooLong;
   if (plain_ascii(raw)) {

@@ -95,17 +95,16 @@ std::optional<LineError> read_merge_line(std::string_view line, bool ended_by_li
     std::string text;
     std::size_t i = pos + 1;
     for (;;) {
-      if (i >= line.size()) return LineError{FieldError::kNoDelimiter, slot};
-      if (line[i] == kQuote) {
-        if (i + 1 < line.size() && line[i + 1] == kQuote) {  // a quote written twice
-          text.push_back(kQuote);
-          i += 2;
-          continue;
-        }
-        break;
+      const std::size_t quote = line.find(kQuote, i);
+      if (quote == std::string_view::npos) return LineError{FieldError::kNoDelimiter, slot};
+      text.append(line.substr(i, quote - i));
+      i = quote;
+      if (i + 1 < line.size() && line[i + 1] == kQuote) {  // a quote written twice
+        text.push_back(kQuote);
+        i += 2;
+        continue;
       }
-      text.push_back(line[i]);
-      ++i;
+      break;
     }
     ++i;  // past the closing quote
     if (i < line.size() && line[i] != ',') return LineError{FieldError::kNoDelimiter, slot};
