@@ -27,12 +27,7 @@ namespace fs = std::filesystem;
 
 platform::Display blank_screen() {
   platform::Display d;
-  for (int row = 0; row < platform::Display::kRows; ++row) {
-    for (int col = 0; col < platform::Display::kCols; ++col) {
-      d.ch(row, col) = ' ';
-      d.attr(row, col) = 0x07;
-    }
-  }
+  d.scroll(0, 0, platform::Display::kRows - 1, platform::Display::kCols - 1, 0, 0x07);
   return d;
 }
 

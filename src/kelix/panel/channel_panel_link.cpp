@@ -24,9 +24,6 @@ std::optional<PanelStatus> ChannelPanelLink::status() {
   if (!a) return std::nullopt;
   PanelStatus s;
   s.capture_on = (a->bits & pr::status_bits::kCaptureOn) != 0;
-  s.host_active = (a->bits & pr::status_bits::kHostActive) != 0;
-  s.job_in_progress = (a->bits & pr::status_bits::kJobInProgress) != 0;
-  s.port_held = (a->bits & pr::status_bits::kPortHeld) != 0;
   s.form_name = a->form_name;
   s.hot_key_name = a->hot_key_name;
   std::copy(a->screen.begin(), a->screen.end(), s.screen.bytes.begin());

@@ -19,9 +19,6 @@ namespace kelix {
 // What the resident reports to the panel.
 struct PanelStatus {
   bool capture_on = false;
-  bool host_active = false;      // a quorvel is running
-  bool job_in_progress = false;  // a capture port is printing a job
-  bool port_held = false;        // a program holds a capture port open
   std::string form_name;         // empty until a form has been loaded
   std::string hot_key_name = "ALT_LEFT_SHIFT";
   // The screen part of the loaded form's settings block, else kelix's own

@@ -20,12 +20,7 @@ constexpr uint16_t kCtrlC = 3;
 
 platform::Display blank_screen() {
   platform::Display d;
-  for (int row = 0; row < platform::Display::kRows; ++row) {
-    for (int col = 0; col < platform::Display::kCols; ++col) {
-      d.ch(row, col) = ' ';
-      d.attr(row, col) = 0x07;
-    }
-  }
+  d.scroll(0, 0, platform::Display::kRows - 1, platform::Display::kCols - 1, 0, 0x07);
   return d;
 }
 
@@ -51,7 +46,7 @@ int run_panel_command() {
   platform::TerminalKeyboard keyboard(STDIN_FILENO, front_end);
   const platform::Display under = blank_screen();
   PanelSession session = open_panel(*link, under, !front_end.colour());
-  platform::Display screen = under;
+  platform::Display screen;
   for (;;) {
     screen = under;
     draw_panel(session, screen);

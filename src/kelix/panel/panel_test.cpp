@@ -31,9 +31,6 @@ struct FakeLink : PanelLink {
     if (gone) return std::nullopt;
     PanelStatus s;
     s.capture_on = capture_on;
-    s.host_active = host_active;
-    s.job_in_progress = job_in_progress;
-    s.port_held = port_held;
     s.form_name = form_name;
     s.hot_key_name = hot_key_name;
     return s;

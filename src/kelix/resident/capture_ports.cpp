@@ -137,7 +137,6 @@ void load_port_engines(ResidentState& s) {
 void advance_ports(ResidentState& s) {
   for (CapturePort& p : s.ports) {
     EngineState& e = p.engine;
-    std::fill(e.field_buffer.begin(), e.field_buffer.end(), uint8_t{0});
     advance_form(e);
     // A form not yet started is set up and positioned by its first
     // character, from the top of the form: the head stays there.

@@ -1,17 +1,16 @@
 #pragma once
 // kelix's own screen settings, in use until a form has been loaded.
+#include <algorithm>
+
 #include "records/settings_block.h"
 
 namespace kelix {
 
+// quorvel's colour defaults with a prompt in blue on white and no file mark.
 inline records::ScreenConfig default_screen_config() {
-  records::ScreenConfig c;
-  c.set_cursor(6, 7);
-  const uint8_t attrs[9] = {0x17, 0x71, 0x1F, 0x1B, 0x74, 0x1E, 0x1F, 0x79, 0x1A};
-  for (std::size_t i = 0; i < 9; ++i) c.set_attr(i, attrs[i]);
-  c.set_attr_spare(0x1F);
-  c.set_display_segment(0xB800);
-  c.set_output_method(2);
+  records::ScreenConfig c = records::ScreenConfig::colour_defaults();
+  c.set_attr(records::ScreenConfig::kPrompt, 0x79);
+  std::fill_n(c.bytes.begin() + records::ScreenConfig::kReserved, 3, uint8_t{0});
   return c;
 }
 

@@ -9,11 +9,15 @@
 #include <string>
 
 #include "platform/resident/messages.h"
+#include "records/resident_interface.h"
+#include "records/settings_block.h"
 
 namespace platform::resident {
 
-constexpr std::size_t kPanelScreenSize = 22;
-constexpr std::size_t kMaxFormName = 8, kMaxHotKeyName = 19;
+constexpr std::size_t kPanelScreenSize = records::ScreenConfig::kSize;
+constexpr std::size_t kMaxFormName =
+    records::kResidentAreaSizes[static_cast<std::size_t>(records::ResidentArea::form_name)] - 1;
+constexpr std::size_t kMaxHotKeyName = records::kHotKeyNameSize - 1;
 
 struct PanelStatusAnswer {
   uint16_t bits = 0;  // status_bits
