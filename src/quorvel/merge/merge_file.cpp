@@ -13,12 +13,16 @@ namespace {
 // with more raw bytes than this is too long in either encoding.
 constexpr std::size_t kMaxRawLine = 3 * kMaxMergeLine;
 
-// Whether every byte is below 80h: such a line reads the same in UTF-8 and
-// code page 437, and most lines of most files are such lines.
+// Whether every byte is printable ASCII: such a line reads the same in
+// UTF-8 and code page 437, and most lines of most files are such lines.
+// Bytes below 20h are glyphs of code page 437 that must go out as UTF-8, or
+// a line feed in a value would end its line.
 bool plain_ascii(const std::string& raw) {
-  unsigned char any = 0;
-  for (const char c : raw) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
+  for (const char c : raw) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) return false;
+  }
+  return true;
 }
 
 }  // namespace

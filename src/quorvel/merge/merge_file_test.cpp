@@ -61,4 +61,14 @@ TEST(MergeFile, DiskLinesAreUtf8UnlessCodePage437IsAskedForAndEndWithCrLf) {
   EXPECT_EQ(qv::disk_line("caf\x82", true), "caf\x82\r\n");
 }
 
+// A value holding control characters (line feed, carriage return, end of
+// file: the glyphs of code page 437 below 20h) goes out as their glyphs and
+// reads back as the same bytes, never as the ends of lines.
+TEST(MergeFile, ControlCharactersInAValueGoOutAsGlyphsAndReadBackTheSame) {
+  const std::string line = "\"a\x0A" "b\x0D" "c\x1A" "d\x01" "e\x7F\"";
+  const std::string out = qv::disk_line(line, false);
+  EXPECT_EQ(out.find_first_of("\n\r\x1A"), out.size() - 2) << "only the line's own end";
+  EXPECT_EQ(read_all(out).lines, (std::vector<std::string>{line}));
+}
+
 }  // namespace
