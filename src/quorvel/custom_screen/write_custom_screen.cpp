@@ -40,7 +40,7 @@ bool write_back_placements(Quorvel& q) {
   }
   int16_t failure = 0;
   for (st = db_get_first(q, path, 0); st == 0 && failure == 0; st = db_get_next(q, path)) {
-    if (record.type() == records::BlankRecord::kHeaderMark) continue;
+    if (record.is_layout_header()) continue;
     const int slot = find_by_id(q.blanks, record.blank_id());
     if (slot < 0 || q.blanks[slot].screen_mark() == 0) continue;
     records::BlankRecord& blank = q.blanks[slot];

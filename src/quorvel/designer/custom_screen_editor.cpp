@@ -3,7 +3,6 @@
 #include "quorvel/designer/custom_screen_editor.h"
 
 #include <array>
-#include <memory>
 
 #include "quorvel/custom_screen/custom_screen.h"
 #include "quorvel/designer/screen_editor_parts.h"
@@ -126,36 +125,6 @@ bool leave_editor(Quorvel& q) {
   return true;
 }
 
-// Whether a command may change the screen's text or colours.
-bool paints(uint16_t command) { return command >= kEdit && command <= kFieldColour && command != kInsertBlank &&
-                                       command != kDeleteBlank && command != kOrderBlanks; }
-
-// What the screen file holds: its text, colours and label colour.
-struct PaintedScreen {
-  ScreenImage image;
-  uint8_t label_colour = 0;
-  bool operator==(const PaintedScreen& o) const {
-    return image.chars == o.image.chars && image.attrs == o.image.attrs && label_colour == o.label_colour;
-  }
-};
-
-std::unique_ptr<PaintedScreen> painted_screen(const CustomScreenState& s) {
-  return std::make_unique<PaintedScreen>(PaintedScreen{s.image, s.label_colour});
-}
-
-bool run_command_on_screen(Quorvel& q, uint16_t command);
-
-// Runs one command; true when the editor is to close. Typing, drawing and
-// colouring count as unsaved changes as placements do, so that leaving asks
-// before the painted screen is lost.
-bool run_command(Quorvel& q, uint16_t command) {
-  if (!paints(command)) return run_command_on_screen(q, command);
-  const std::unique_ptr<PaintedScreen> before = painted_screen(q.custom_screen);
-  const bool close = run_command_on_screen(q, command);
-  if (!(*before == *painted_screen(q.custom_screen))) q.layout_save.save_step = 1;
-  return close;
-}
-
 bool run_command_on_screen(Quorvel& q, uint16_t command) {
   switch (command) {
     case kEdit: edit_screen(q); break;
@@ -176,6 +145,23 @@ bool run_command_on_screen(Quorvel& q, uint16_t command) {
     default: return leave_editor(q);
   }
   return false;
+}
+
+// Whether a command may change the screen's text or colours.
+bool paints(uint16_t command) { return command == kEdit || (command >= kDrawingColour && command <= kFieldColour); }
+
+// Runs one command; true when the editor is to close. Typing, drawing and
+// colouring count as unsaved changes as placements do, so that leaving asks
+// before the painted screen is lost.
+bool run_command(Quorvel& q, uint16_t command) {
+  if (!paints(command)) return run_command_on_screen(q, command);
+  const CustomScreenState& screen = q.custom_screen;
+  const ScreenImage before = screen.image;
+  const uint8_t label_before = screen.label_colour;
+  const bool close = run_command_on_screen(q, command);
+  if (screen.image.chars != before.chars || screen.image.attrs != before.attrs || screen.label_colour != label_before)
+    q.layout_save.save_step = 1;
+  return close;
 }
 
 }  // namespace

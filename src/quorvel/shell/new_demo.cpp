@@ -10,6 +10,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The path as one word of a shell command: quoted when it holds anything a
+// shell would read otherwise.
+std::string as_shell_word(const std::string& path) {
+  const bool plain = !path.empty() && path.find_first_not_of(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-") == std::string::npos;
+  if (plain) return path;
+  std::string quoted = "'";
+  for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // Relative to the directory holding the program; set by the build.
 constexpr const char* kInstalledDemo = QV_INSTALLED_DEMO_FROM_PROGRAM;
 constexpr const char* kBuildTree = QV_BUILD_TREE_FROM_PROGRAM;
@@ -95,8 +106,8 @@ NewDemoResult copy_demo(const fs::path& demo, const fs::path& target) {
     }
     return {false, error + "; nothing copied"};
   }
-  return {true, "The demo forms are in " + target.string() + ". Start quorvel there:\n  cd " + target.string() +
-                    " && quorvel\n"};
+  return {true, "The demo forms are in " + target.string() + ". Start quorvel there:\n  cd " +
+                    as_shell_word(target.string()) + " && quorvel\n"};
 }
 
 NewDemoResult new_demo(const std::string& target) {

@@ -62,6 +62,14 @@ TEST_F(NewDemo, CopiesIntoANewDirectoryAndSaysHowToStart) {
   EXPECT_NE(r.message.find("cd " + target.string() + " && quorvel"), std::string::npos) << r.message;
 }
 
+// The command it suggests works as typed in a shell, whatever the name.
+TEST_F(NewDemo, TheSuggestedCommandQuotesANameAShellWouldSplit) {
+  const fs::path target = root / "my forms" / "it's";
+  const NewDemoResult r = copy_demo(demo, target);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_NE(r.message.find("cd '" + root.string() + "/my forms/it'\\''s' && quorvel"), std::string::npos) << r.message;
+}
+
 TEST_F(NewDemo, CopiesIntoAnEmptyDirectory) {
   fs::create_directory(root / "empty");
   const NewDemoResult r = copy_demo(demo, root / "empty");
