@@ -11,6 +11,11 @@ namespace platform::recman {
 
 inline std::span<const uint8_t> stored_record(std::span<const uint8_t> record) {
   std::size_t n = record.size();
+  // Eight bytes at a time over the long run of zeros most records end in.
+  for (uint64_t word; n > 8; n -= 8) {
+    std::memcpy(&word, record.data() + n - 8, 8);
+    if (word != 0) break;
+  }
   while (n > 1 && record[n - 1] == 0) --n;
   return record.first(n);
 }
