@@ -9,6 +9,7 @@
 
 #include "kelix/cli/command_line.h"
 #include "kelix/cli/filter.h"
+#include "kelix/host/host_command.h"
 #include "kelix/resident/commands.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.command->kind == kelix::CommandLine::Kind::install) return kelix::run_install(*parsed.command);
+  if (parsed.command->kind == kelix::CommandLine::Kind::host) return kelix::run_host();
   if (parsed.command->kind != kelix::CommandLine::Kind::filter) return kelix::run_client_command(*parsed.command);
   const kelix::FilterResult r =
       kelix::run_filter(parsed.command->form_file, parsed.command->newline, STDIN_FILENO, STDOUT_FILENO);

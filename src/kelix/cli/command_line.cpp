@@ -23,7 +23,8 @@ struct Word {
 };
 constexpr Word kCommands[] = {{"status", CommandLine::Kind::status}, {"on", CommandLine::Kind::on},
                               {"off", CommandLine::Kind::off},       {"advance", CommandLine::Kind::advance},
-                              {"stop", CommandLine::Kind::stop},     {"print", CommandLine::Kind::print}};
+                              {"stop", CommandLine::Kind::stop},     {"print", CommandLine::Kind::print},
+                              {"host", CommandLine::Kind::host}};
 
 }  // namespace
 
@@ -32,6 +33,8 @@ std::string usage_text() {
          "             [--idle=MS] [--listen=PORT]         start the resident print formatter\n"
          "       kelix status | on | off | advance | stop    ask the running one\n"
          "       kelix print FILE                           print FILE through its LPT1 port\n"
+         "       kelix host                                 run your shell with the panel a hot key away\n"
+         "                                                  (Ctrl+] twice where the terminal cannot tell it)\n"
          "       kelix --filter FORMFILE [--newline=any|cr] format a print job from standard input\n"
          "                                                  onto the form of FORMFILE (NAME.kxf)\n"
          "       kelix --help\n"

@@ -1,0 +1,82 @@
+#include "kelix/host/program_modes.h"
+
+#include <charconv>
+
+#include "kelix/host/key_event.h"
+
+namespace kelix::host {
+
+namespace {
+
+// The numbers of "n;m"; missing ones are `fallback`.
+void numbers(std::string_view s, int& a, int& b, int fallback) {
+  a = b = fallback;
+  const std::size_t semi = s.find(';');
+  const std::string_view first = s.substr(0, semi);
+  if (!first.empty()) std::from_chars(first.data(), first.data() + first.size(), a);
+  if (semi != std::string_view::npos) {
+    const std::string_view second = s.substr(semi + 1);
+    if (!second.empty()) std::from_chars(second.data(), second.data() + second.size(), b);
+  }
+}
+
+}  // namespace
+
+void ProgramModes::feed(std::string_view shell_output) {
+  scanner_.feed(shell_output, [](std::string_view) {}, [this](std::string_view body, char f) {
+    return sequence(body, f);
+  });
+}
+
+bool ProgramModes::sequence(std::string_view body, char final_byte) {
+  if (body.empty()) return true;
+  const char lead = body[0];
+  const std::string_view rest = body.substr(1);
+  if (final_byte == 'u') {
+    int a = 0, b = 0;
+    switch (lead) {
+      case '>':
+        numbers(rest, a, b, 0);
+        if (stack_.size() == kStackLimit) stack_.erase(stack_.begin());
+        stack_.push_back(a & kitty_flags::kAll);
+        break;
+      case '<':
+        numbers(rest, a, b, 1);
+        for (int i = 0; i < a && !stack_.empty(); ++i) stack_.pop_back();
+        break;
+      case '=': {
+        numbers(rest, a, b, 1);
+        if (stack_.empty()) stack_.push_back(0);
+        int& top = stack_.back();
+        const int flags = a & kitty_flags::kAll;
+        if (b == 1) top = flags;
+        else if (b == 2) top |= flags;
+        else if (b == 3) top &= ~flags;
+        break;
+      }
+      case '?': ++queries_; break;
+      default: break;
+    }
+    return true;
+  }
+  if ((final_byte == 'h' || final_byte == 'l') && lead == '?') {
+    // Private modes, several at once: "?1;1049h".
+    std::size_t at = 0;
+    while (at <= rest.size()) {
+      const std::size_t semi = rest.find(';', at);
+      const std::string_view one = rest.substr(at, semi == std::string_view::npos ? std::string_view::npos : semi - at);
+      if (one == "1") application_cursor_ = final_byte == 'h';
+      if (semi == std::string_view::npos) break;
+      at = semi + 1;
+    }
+  }
+  return true;
+}
+
+int ProgramModes::take_queries() {
+  const int q = queries_;
+  queries_ = 0;
+  return q;
+}
+
+}  // namespace kelix::host
