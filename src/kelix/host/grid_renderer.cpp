@@ -130,6 +130,24 @@ void GridRenderer::render(const Grid& grid, std::string& out) {
         }
         continue;
       }
+      if (want.chars[0] == 0 && want.width == 1) {
+        // Blanks are erased, not written as spaces, so the terminal holds
+        // them as the shell's own screen does.
+        int run = 1;
+        while (c + run < grid.cols) {
+          const GridCell& next = grid.at(r, c + run);
+          if (next.chars[0] != 0 || next.width != 1 || !same_look(next, want) || next == shown_.at(r, c + run)) break;
+          ++run;
+        }
+        move_to(r, c, out);
+        set_style(want, out);
+        out.append("\x1b[");
+        if (run > 1) append_number(out, run);
+        out.push_back('X');
+        for (int i = 0; i < run; ++i) shown_.at(r, c + i) = grid.at(r, c + i);
+        c += run - 1;
+        continue;
+      }
       write_cell(grid, r, c, out);
       if (want.width == 2) ++c;
     }
