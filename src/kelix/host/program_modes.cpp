@@ -29,6 +29,10 @@ void ProgramModes::feed(std::string_view shell_output) {
 }
 
 bool ProgramModes::sequence(std::string_view body, char final_byte) {
+  if (final_byte == 'r' && (body.empty() || (body[0] >= '0' && body[0] <= ';'))) {
+    numbers(body, region_top_, region_bottom_, 0);
+    return true;
+  }
   if (body.empty()) return true;
   const char lead = body[0];
   const std::string_view rest = body.substr(1);
@@ -66,6 +70,7 @@ bool ProgramModes::sequence(std::string_view body, char final_byte) {
       const std::size_t semi = rest.find(';', at);
       const std::string_view one = rest.substr(at, semi == std::string_view::npos ? std::string_view::npos : semi - at);
       if (one == "1") application_cursor_ = final_byte == 'h';
+      if (one == "69" && final_byte == 'h') margins_mode_ = true;
       if (semi == std::string_view::npos) break;
       at = semi + 1;
     }

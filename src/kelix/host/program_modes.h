@@ -16,6 +16,11 @@ class ProgramModes {
   // The flags in force (0: the program did not ask for the protocol).
   int kitty_flags() const { return stack_.empty() ? 0 : stack_.back(); }
   bool application_cursor() const { return application_cursor_; }
+  // The scrolling region is the whole screen of `rows` rows and no left and
+  // right margins can be in force.
+  bool scrolls_whole_screen(int rows) const {
+    return !margins_mode_ && region_top_ <= 1 && (region_bottom_ == 0 || region_bottom_ >= rows);
+  }
   // How many times the program asked for the flags in force since the last take.
   int take_queries();
 
@@ -25,6 +30,8 @@ class ProgramModes {
   CsiScanner scanner_;
   std::vector<int> stack_;
   bool application_cursor_ = false;
+  bool margins_mode_ = false;
+  int region_top_ = 0, region_bottom_ = 0;  // as last set; 0: the screen's edge
   int queries_ = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include "kelix/host/grid_renderer.h"
 #include "kelix/host/outer_input.h"
+#include "kelix/host/output_skip.h"
 #include "kelix/host/program_modes.h"
 #include "kelix/host/screen_model.h"
 #include "platform/video/tty_session.h"
@@ -27,6 +28,8 @@ constexpr int kProbeTimeoutMs = 300;
 // While the shell keeps writing, the screen is drawn at most this often.
 constexpr uint64_t kFrameMs = 15;
 constexpr int kShellCheckMs = 250;
+constexpr std::size_t kReadLimit = 1 << 20;
+constexpr uint64_t kGatherMs = 4;
 
 uint64_t now_ms() {
   using namespace std::chrono;
@@ -100,6 +103,7 @@ struct Session final : InputSink {
   int master = -1;
   ScreenModel model;
   ProgramModes modes;
+  StreamPosition position;
   GridRenderer renderer;
   Grid grid;
   OuterInput input;
@@ -149,8 +153,15 @@ struct Session final : InputSink {
   }
 
   void shell_output(const char* data, std::size_t n) {
-    model.feed(data, n);
-    modes.feed(std::string_view(data, n));
+    const std::string_view chunk(data, n);
+    OutputSkip skip;
+    if (position.between_sequences() && modes.scrolls_whole_screen(model.rows())) {
+      skip = find_output_skip(chunk, model.rows());
+    }
+    if (skip.skipped > 0) model.feed(skip.replacement.data(), skip.replacement.size());
+    model.feed(data + skip.skipped, n - skip.skipped);
+    position.feed(chunk);
+    modes.feed(chunk);
     const std::string replies = model.take_replies();
     if (!replies.empty()) write_all(master, replies);
     for (int q = modes.take_queries(); q > 0; --q) {
@@ -187,14 +198,23 @@ struct Session final : InputSink {
   // Serves until the shell's side of the pseudo-terminal closes or a signal
   // ends the host; the signal's number then, else 0.
   int loop() {
-    std::vector<char> buffer(1 << 16);
+    std::vector<char> buffer(kReadLimit);
+    // The shell's output is gathered for a moment before the model takes it:
+    // the longer the run, the more of it scrolls past unseen.
+    std::string pending;
+    uint64_t pending_since = 0;
+    const auto take_pending = [&] {
+      if (!pending.empty()) shell_output(pending.data(), pending.size());
+      pending.clear();
+    };
     for (;;) {
       const uint64_t now = now_ms();
       uint64_t wake = input.deadline_ms();
-      if (dirty) {
-        const uint64_t frame_at = last_frame + kFrameMs;
-        if (wake == 0 || frame_at < wake) wake = frame_at;
-      }
+      const auto wake_by = [&wake](uint64_t at) {
+        if (wake == 0 || at < wake) wake = at;
+      };
+      if (dirty) wake_by(last_frame + kFrameMs);
+      if (!pending.empty()) wake_by(pending_since + kGatherMs);
       // The shell is looked after now and then (see shell_ended).
       int timeout = kShellCheckMs;
       if (wake != 0 && wake < now + kShellCheckMs) timeout = wake <= now ? 0 : static_cast<int>(wake - now);
@@ -202,7 +222,7 @@ struct Session final : InputSink {
       const int ready = ::poll(fds, 3, timeout);
       if (ready < 0 && errno != EINTR) return 0;
       const uint64_t t = now_ms();
-      if (ready == 0 && !dirty && input.deadline_ms() == 0 && shell_ended(buffer)) return 0;
+      if (ready == 0 && !dirty && pending.empty() && input.deadline_ms() == 0 && shell_ended(buffer)) return 0;
       if (ready > 0 && (fds[2].revents & POLLIN)) {
         const platform::TtyEvents ev = tty.take_events();
         if (ev.terminate) return ev.terminate;
@@ -214,10 +234,21 @@ struct Session final : InputSink {
         if (ev.resized) resize();
       }
       if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-        const ssize_t n = ::read(master, buffer.data(), buffer.size());
-        if (n > 0) shell_output(buffer.data(), static_cast<std::size_t>(n));
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) return 0;
+        std::size_t got = 0;
+        ssize_t n = 0;
+        while (pending.size() < kReadLimit) {
+          n = ::read(master, buffer.data(), kReadLimit - pending.size());
+          if (n <= 0) break;
+          if (pending.empty()) pending_since = t;
+          pending.append(buffer.data(), static_cast<std::size_t>(n));
+          got += static_cast<std::size_t>(n);
+        }
+        if (got == 0 && (n == 0 || (errno != EINTR && errno != EAGAIN))) {
+          take_pending();
+          return 0;
+        }
       }
+      if (!pending.empty() && (pending.size() >= kReadLimit || now_ms() >= pending_since + kGatherMs)) take_pending();
       if (ready > 0 && (fds[1].revents & POLLIN)) {
         const ssize_t n = ::read(setup.in_fd, buffer.data(), buffer.size());
         if (n > 0) {
@@ -234,7 +265,7 @@ struct Session final : InputSink {
       input.tick(now_ms(), *this);
       if (was_open != input.panel_open()) dirty = true;
       // Draw when the shell paused, or once a frame while it keeps writing.
-      if (dirty && (ready == 0 || now_ms() >= last_frame + kFrameMs || !(fds[0].revents & POLLIN))) draw();
+      if (dirty && (pending.empty() || now_ms() >= last_frame + kFrameMs)) draw();
     }
   }
 };
@@ -275,6 +306,7 @@ int run_session(const SessionSetup& setup, std::string& error) {
     _exit(127);
   }
   ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   int signal_ended = 0;
   int status = -1;
   {

@@ -1,0 +1,103 @@
+#include "kelix/host/output_skip.h"
+
+#include <string>
+#include <vector>
+
+namespace kelix::host {
+
+void StreamPosition::feed(std::string_view bytes) {
+  for (char ch : bytes) {
+    const auto u = static_cast<unsigned char>(ch);
+    switch (state_) {
+      case State::ground:
+        if (u == 0x1B) {
+          state_ = State::escape;
+          utf8_left_ = 0;
+        } else if (u < 0x80 || u >= 0xF8) {
+          utf8_left_ = 0;
+        } else if (u >= 0xC0) {
+          utf8_left_ = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : 1;
+        } else if (utf8_left_ > 0) {
+          --utf8_left_;
+        }
+        break;
+      case State::escape:
+        if (ch == '[') state_ = State::csi;
+        else if (ch == ']' || ch == 'P' || ch == '_' || ch == '^' || ch == 'X') state_ = State::string;
+        else if (u >= 0x30 && u <= 0x7E) state_ = State::ground;
+        else if (u == 0x18 || u == 0x1A) state_ = State::ground;
+        break;  // intermediates keep the escape open
+      case State::csi:
+        if (u >= 0x40 && u <= 0x7E) state_ = State::ground;
+        else if (u == 0x18 || u == 0x1A) state_ = State::ground;
+        else if (u == 0x1B) state_ = State::escape;
+        break;
+      case State::string:
+        if (u == 0x07 || u == 0x18 || u == 0x1A) state_ = State::ground;
+        else if (u == 0x1B) state_ = State::string_escape;
+        break;
+      case State::string_escape:
+        state_ = ch == '\\' ? State::ground : (ch == '\x1b' ? State::string_escape : State::string);
+        break;
+    }
+  }
+}
+
+OutputSkip find_output_skip(std::string_view chunk, int rows) {
+  OutputSkip none;
+  if (rows <= 0) return none;
+  // Where each line feed of the run ends, and where each CR LF ends.
+  std::vector<std::size_t> feeds, crlf_ends;
+  std::vector<std::pair<std::size_t, std::size_t>> sgrs;  // [from, to) of each SGR sequence
+  std::size_t i = 0;
+  while (i < chunk.size()) {
+    const auto u = static_cast<unsigned char>(chunk[i]);
+    if (u == '\n') {
+      feeds.push_back(i + 1);
+      if (i > 0 && chunk[i - 1] == '\r') crlf_ends.push_back(i + 1);
+      ++i;
+    } else if (u == '\r' || u == '\t' || (u >= 0x20 && u != 0x7F)) {
+      ++i;
+    } else if (u == 0x1B && i + 1 < chunk.size() && chunk[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < chunk.size()) {
+        const char c = chunk[j];
+        if ((c >= '0' && c <= '9') || c == ';' || c == ':') ++j;
+        else break;
+      }
+      if (j >= chunk.size() || chunk[j] != 'm') break;
+      sgrs.emplace_back(i, j + 1);
+      i = j + 1;
+    } else {
+      break;
+    }
+  }
+  const std::size_t run_end = i;
+  const std::size_t rows_needed = static_cast<std::size_t>(rows);
+  if (feeds.size() < 2 * rows_needed) return none;
+  // The last CR LF with at least `rows` line feeds after it in the run.
+  const std::size_t latest_start = feeds[feeds.size() - rows_needed];
+  std::size_t skip = 0;
+  for (auto it = crlf_ends.rbegin(); it != crlf_ends.rend(); ++it) {
+    if (*it < latest_start) {
+      skip = *it;
+      break;
+    }
+  }
+  if (skip == 0 || skip > run_end) return none;
+  std::size_t feeds_before = 0;
+  while (feeds_before < feeds.size() && feeds[feeds_before] <= skip) ++feeds_before;
+  if (feeds_before < rows_needed) return none;
+  OutputSkip s;
+  s.skipped = skip;
+  for (const auto& [from, to] : sgrs) {
+    if (to > skip) break;
+    s.replacement.append(chunk.substr(from, to - from));
+  }
+  // The cursor to the start of the bottom row, where the run left it; what
+  // the screen holds meanwhile is scrolled off by the kept lines.
+  s.replacement += "\x1b[" + std::to_string(rows) + ";1H";
+  return s;
+}
+
+}  // namespace kelix::host
