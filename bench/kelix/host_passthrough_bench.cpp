@@ -50,10 +50,8 @@ double run_on_terminal(const char* const argv[], const fs::path& runtime, const 
   ws.ws_col = 160;
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return -1;
-  termios t{};
-  tcgetattr(slave, &t);
-  cfmakeraw(&t);
-  tcsetattr(slave, TCSANOW, &t);
+  // The terminal as a person's shell leaves it (output processing on): cat
+  // writes to it so, and kelix host sets its own raw mode.
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
@@ -108,6 +106,12 @@ int main(int argc, char** argv) {
   const std::string install = "XDG_RUNTIME_DIR='" + root.string() + "' '" + kelix + "' > /dev/null";
   if (std::system(install.c_str()) != 0) return 1;
 
+  const fs::path idle_shell = root / "true.sh";
+  {
+    std::ofstream s(idle_shell);
+    s << "#!/bin/sh\nexit 0\n";
+  }
+  fs::permissions(idle_shell, fs::perms::owner_all, fs::perm_options::replace);
   const char* const cat_argv[] = {"/bin/cat", job.c_str(), nullptr};
   const char* const host_argv[] = {kelix.c_str(), "host", nullptr};
   double best_cat = 1e9, best_host = 1e9;
@@ -115,8 +119,11 @@ int main(int argc, char** argv) {
     best_cat = std::min(best_cat, run_on_terminal(cat_argv, root, shell.string()));
     best_host = std::min(best_host, run_on_terminal(host_argv, root, shell.string()));
   }
+  double best_start = 1e9;
+  for (int i = 0; i < 3; ++i) best_start = std::min(best_start, run_on_terminal(host_argv, root, idle_shell.string()));
   std::printf("10 MB to a terminal: cat %.3f s, through kelix host %.3f s, ratio %.2f (goal at most 1.5)\n", best_cat,
               best_host, best_host / best_cat);
+  std::printf("kelix host with a shell that ends at once: %.3f s\n", best_start);
   const std::string stop = "XDG_RUNTIME_DIR='" + root.string() + "' '" + kelix + "' stop > /dev/null";
   [[maybe_unused]] int rc = std::system(stop.c_str());
   std::error_code ec;

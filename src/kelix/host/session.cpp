@@ -264,8 +264,9 @@ struct Session final : InputSink {
       const bool was_open = input.panel_open();
       input.tick(now_ms(), *this);
       if (was_open != input.panel_open()) dirty = true;
-      // Draw when the shell paused, or once a frame while it keeps writing.
-      if (dirty && (pending.empty() || now_ms() >= last_frame + kFrameMs)) draw();
+      // At most once a frame, so a program that keeps writing is drawn as
+      // often as a person can see, not for every piece of its output.
+      if (dirty && now_ms() >= last_frame + kFrameMs) draw();
     }
   }
 };
