@@ -24,7 +24,7 @@ struct Word {
 constexpr Word kCommands[] = {{"status", CommandLine::Kind::status}, {"on", CommandLine::Kind::on},
                               {"off", CommandLine::Kind::off},       {"advance", CommandLine::Kind::advance},
                               {"stop", CommandLine::Kind::stop},     {"print", CommandLine::Kind::print},
-                              {"host", CommandLine::Kind::host}};
+                              {"panel", CommandLine::Kind::panel},   {"host", CommandLine::Kind::host}};
 
 }  // namespace
 
@@ -32,6 +32,7 @@ std::string usage_text() {
   return "usage: kelix [--foreground] [--lpt1=SPEC] [--lpt2=SPEC] [--lpt3=SPEC] [--newline=any|cr]\n"
          "             [--idle=MS] [--listen=PORT]         start the resident print formatter\n"
          "       kelix status | on | off | advance | stop    ask the running one\n"
+         "       kelix panel                                open the running one's panel here\n"
          "       kelix print FILE                           print FILE through its LPT1 port\n"
          "       kelix host                                 run your shell with the panel a hot key away\n"
          "                                                  (Ctrl+] twice where the terminal cannot tell it)\n"

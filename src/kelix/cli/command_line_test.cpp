@@ -33,6 +33,7 @@ std::string describe(const CommandLineResult& r) {
     case CommandLine::Kind::stop: return "stop";
     case CommandLine::Kind::print: return "print " + c.print_file;
     case CommandLine::Kind::host: return "host";
+    case CommandLine::Kind::panel: return "panel";
     case CommandLine::Kind::filter: break;
   }
   return "filter " + r.command->form_file + (r.command->newline == NewlineMode::any ? " any" : " cr");
@@ -63,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgsCase{"Off", {"off"}, "off"},
                     ArgsCase{"Advance", {"advance"}, "advance"},
                     ArgsCase{"Stop", {"stop"}, "stop"},
+                    ArgsCase{"Panel", {"panel"}, "panel"},
+                    ArgsCase{"PanelWithResidentOption", {"panel", "--foreground"},
+                             "error: the options go with starting the resident"},
                     ArgsCase{"PrintAFile", {"print", "job.txt"}, "print job.txt"},
                     ArgsCase{"PrintWithoutFile", {"print"}, "error: print needs the file to print"},
                     ArgsCase{"Host", {"host"}, "host"},

@@ -11,6 +11,7 @@
 
 #include "kelix/host/panel_overlay.h"
 #include "kelix/host/session.h"
+#include "kelix/panel/channel_panel_link.h"
 #include "platform/resident/channel_client.h"
 #include "platform/resident/resident_dir.h"
 
@@ -61,7 +62,12 @@ int run_host() {
       return 1;
     }
   }
-  host::PlaceholderPanel panel;
+  std::unique_ptr<ChannelPanelLink> panel_link = ChannelPanelLink::connect(pr::resident_dir_path());
+  if (!panel_link) {
+    std::cerr << "kelix: the resident print formatter does not answer\n";
+    return 1;
+  }
+  host::ModelPanel panel(*panel_link);
   host::SessionSetup setup;
   setup.in_fd = STDIN_FILENO;
   setup.out_fd = STDOUT_FILENO;

@@ -1,40 +1,31 @@
 #include "kelix/host/panel_overlay.h"
 
-#include <string_view>
-
 #include "platform/codepage/cp437.h"
 #include "platform/video/cell_style.h"
 
 namespace kelix::host {
 
-namespace {
-
-void put(platform::Display& d, int row, int col, std::string_view text, uint8_t attr) {
-  for (char ch : text) {
-    d.ch(row, col) = static_cast<uint8_t>(ch);
-    d.attr(row, col++) = attr;
-  }
+void ModelPanel::open(platform::Display& screen) {
+  // Under the panel lies the hosted screen, which the host keeps itself: the
+  // model opens over an empty display and only what it draws is laid over.
+  session_ = open_panel(link_, platform::Display{}, false);
+  redraw(screen);
 }
 
-}  // namespace
-
-void PlaceholderPanel::open(platform::Display& d) {
-  constexpr uint8_t kNormal = 0x17, kFrame = 0x1F, kTitle = 0x1B;
-  for (int r = 1; r <= 19; ++r) {
-    for (int c = 15; c <= 67; ++c) {
-      const bool edge_row = r == 1 || r == 19, edge_col = c == 15 || c == 67;
-      uint8_t ch = ' ';
-      if (edge_row && edge_col) ch = r == 1 ? (c == 15 ? 201 : 187) : (c == 15 ? 200 : 188);
-      else if (edge_row) ch = 205;
-      else if (edge_col) ch = 186;
-      d.ch(r, c) = ch;
-      d.attr(r, c) = (edge_row || edge_col) ? kFrame : kNormal;
-    }
+bool ModelPanel::key(uint16_t code, platform::Display& screen) {
+  if (!session_) return false;
+  if (handle_panel_key(*session_, code) != PanelOutcome::Stay) {
+    session_.reset();
+    return false;
   }
-  put(d, 1, 28, " QUORVEL PRINT FORMATTER ", kTitle);
+  redraw(screen);
+  return true;
 }
 
-bool PlaceholderPanel::key(uint16_t code, platform::Display&) { return code != 27; }
+void ModelPanel::redraw(platform::Display& screen) const {
+  screen = platform::Display{};
+  draw_panel(*session_, screen);
+}
 
 void compose_panel(const platform::Display& panel, Grid& grid) {
   const int top = grid.rows > platform::Display::kRows ? (grid.rows - platform::Display::kRows) / 2 : 0;

@@ -3,8 +3,10 @@
 // starts empty (character 0, attribute 0) at each opening; the cells it drew
 // are laid over the shell's screen, centred on it.
 #include <cstdint>
+#include <optional>
 
 #include "kelix/host/grid.h"
+#include "kelix/panel/panel.h"
 #include "platform/video/display.h"
 
 namespace kelix::host {
@@ -17,11 +19,17 @@ class PanelScreen {
   virtual bool key(uint16_t code, platform::Display& screen) = 0;
 };
 
-// A stand-in with the panel's frame and title; Esc closes it.
-class PlaceholderPanel final : public PanelScreen {
+// The panel model, asking the resident through `link`.
+class ModelPanel final : public PanelScreen {
  public:
+  explicit ModelPanel(PanelLink& link) : link_(link) {}
   void open(platform::Display& screen) override;
   bool key(uint16_t code, platform::Display& screen) override;
+
+ private:
+  void redraw(platform::Display& screen) const;
+  PanelLink& link_;
+  std::optional<PanelSession> session_;
 };
 
 // Lays the drawn cells of `panel` over `grid`.

@@ -1,9 +1,11 @@
 #include "kelix/resident/capture_ports.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -134,10 +136,26 @@ void load_port_engines(ResidentState& s) {
 
 void advance_ports(ResidentState& s) {
   for (CapturePort& p : s.ports) {
-    advance_form(p.engine);
-    move_to_blank(p.engine);
-    print_engine_output(p, p.engine.output.size());
+    EngineState& e = p.engine;
+    std::fill(e.field_buffer.begin(), e.field_buffer.end(), uint8_t{0});
+    advance_form(e);
+    // A form not yet started is set up and positioned by its first
+    // character, from the top of the form: the head stays there.
+    if (!e.start_pending) move_to_blank(e);
+    print_engine_output(p, e.output.size());
   }
+}
+
+bool port_held_open(CapturePort& p) {
+  if (p.job_in_progress) return true;
+  if (p.read_fd < 0) return false;
+  // Without kelix's own writer, the read end reports a hang-up exactly when
+  // no other writer is left.
+  release_own_writer(p);
+  pollfd f{p.read_fd, POLLIN, 0};
+  const bool answered = ::poll(&f, 1, 0) >= 0;
+  hold_own_writer(p);
+  return answered && ((f.revents & POLLIN) != 0 || (f.revents & POLLHUP) == 0);
 }
 
 void close_capture_ports(ResidentState& s) {

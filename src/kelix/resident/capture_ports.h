@@ -23,8 +23,12 @@ void check_idle(ResidentState& s, CapturePort& p, int64_t now_ms);
 void end_port_job(ResidentState& s, CapturePort& p);
 // Capture switched on: each port's engine gets a snapshot of the form.
 void load_port_engines(ResidentState& s);
-// The paper of every port to the top of its next form, at once.
+// The paper of every port to the top of its next form, at once. A partly
+// captured field is dropped.
 void advance_ports(ResidentState& s);
+// A job is in progress on the port, or a program holds it open for writing
+// (it may print at any moment, and its output would be lost if kelix ended).
+bool port_held_open(CapturePort& p);
 void close_capture_ports(ResidentState& s);
 int64_t monotonic_ms();
 

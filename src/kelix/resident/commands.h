@@ -1,6 +1,7 @@
 #pragma once
 // kelix's commands: starting the resident, and asking a running one.
 #include "kelix/cli/command_line.h"
+#include "kelix/resident/texts.h"
 
 namespace kelix {
 
@@ -9,7 +10,5 @@ namespace kelix {
 int run_install(const CommandLine& c);
 // kelix status | on | off | advance | stop | print FILE.
 int run_client_command(const CommandLine& c);
-
-inline constexpr const char* kNotRunning = "KELIX is not running.";
 
 }  // namespace kelix

@@ -5,6 +5,8 @@
 #include "kelix/engine/engine.h"
 #include "kelix/engine/layout_check.h"
 #include "kelix/resident/capture_ports.h"
+#include "kelix/resident/default_settings.h"
+#include "platform/resident/panel_status.h"
 
 namespace kelix {
 
@@ -30,6 +32,36 @@ bool job_in_progress(const ResidentState& s) {
     if (p.job_in_progress) return true;
   }
   return false;
+}
+
+// The first capture port a program holds open, if any.
+const CapturePort* held_port(ResidentState& s) {
+  for (CapturePort& p : s.ports) {
+    if (!p.job_in_progress && port_held_open(p)) return &p;
+  }
+  return nullptr;
+}
+
+uint16_t status_value(ResidentState& s) {
+  uint16_t v = 0;
+  if (held_port(s)) v |= bits::kPortHeld;
+  if (s.capture_on) v |= bits::kCaptureOn;
+  if (host_active(s)) v |= bits::kHostActive;
+  if (job_in_progress(s)) v |= bits::kJobInProgress;
+  if (s.form) v |= bits::kFormLoaded;
+  return v;
+}
+
+// The panel's colours come from the loaded form's settings, else kelix's own.
+Message panel_status(ResidentState& s) {
+  platform::resident::PanelStatusAnswer a;
+  a.bits = status_value(s);
+  const records::ScreenConfig screen = default_screen_config();
+  const uint8_t* from = s.form ? s.form->settings.data() : screen.bytes.data();
+  std::copy_n(from, a.screen.size(), a.screen.begin());
+  if (s.form) a.form_name = s.form_name;
+  a.hot_key_name = s.hot_key_name;
+  return encode_panel_status(a);
 }
 
 std::string bounded_text(std::span<const uint8_t> area) {
@@ -116,18 +148,16 @@ Message answer_request(ResidentState& s, Client& client, const Message& m) {
       break;
     case Kind::stop:
       // Uninstalling now would lose the output of a job still being printed.
-      if (job_in_progress(s)) a = refused(std::string(kCannotUninstall) + " a print job is in progress.");
-      else s.stopping = true;
+      if (job_in_progress(s)) {
+        a = refused(std::string(kCannotUninstall) + " a print job is in progress.");
+      } else if (const CapturePort* p = held_port(s)) {
+        a = refused(std::string(kCannotUninstall) + " a program holds " + p->name + " open.");
+      } else {
+        s.stopping = true;
+      }
       break;
-    case Kind::status: {
-      uint16_t v = 0;
-      if (s.capture_on) v |= bits::kCaptureOn;
-      if (host_active(s)) v |= bits::kHostActive;
-      if (job_in_progress(s)) v |= bits::kJobInProgress;
-      if (s.form) v |= bits::kFormLoaded;
-      a = {Kind::answer, v, status_text(s)};
-      break;
-    }
+    case Kind::status: a = {Kind::answer, status_value(s), status_text(s)}; break;
+    case Kind::panel_status: a = panel_status(s); break;
     default: a = refused("unexpected request"); break;
   }
   publish_words(s);

@@ -1,6 +1,7 @@
 #pragma once
 // The resident's answers to the channel's requests.
 #include "kelix/resident/resident_state.h"
+#include "kelix/resident/texts.h"
 #include "platform/resident/messages.h"
 
 namespace kelix {
@@ -12,11 +13,5 @@ platform::resident::Message answer_request(ResidentState& s, Client& client, con
 void publish_words(ResidentState& s);
 // What `kelix status` shows.
 std::string status_text(const ResidentState& s);
-
-// The texts people see.
-inline constexpr const char* kAlreadyPresent = "KELIX is already present.";
-inline constexpr const char* kAlignPrinter = "Please align printer to start of form.";
-inline constexpr const char* kCaptureNotOn = "Print capture not currently on...";
-inline constexpr const char* kCannotUninstall = "Cannot uninstall ...";
 
 }  // namespace kelix

@@ -2,12 +2,21 @@
 // with no socket: what is committed, what is refused, and what stays.
 #include "kelix/resident/requests.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "kelix/engine/fixture_forms.h"
+#include "kelix/resident/capture_ports.h"
+#include "kelix/resident/default_settings.h"
+#include "platform/resident/panel_status.h"
 
 namespace kelix {
 namespace {
@@ -151,6 +160,122 @@ TEST(ResidentRequests, StopIsRefusedWhileAJobIsPrinting) {
   r.s.ports[0].job_in_progress = false;
   EXPECT_EQ(r.ask(pr::Kind::stop).value, pr::kAccepted);
   EXPECT_TRUE(r.s.stopping);
+}
+
+TEST(ResidentRequests, ThePanelStatusSaysWhatThePanelShows) {
+  Resident r;
+  std::optional<pr::PanelStatusAnswer> before = pr::decode_panel_status(r.ask(pr::Kind::panel_status));
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->form_name, "");
+  EXPECT_EQ(before->hot_key_name, "ALT_LEFT_SHIFT");
+  EXPECT_EQ(before->bits & pr::status_bits::kFormLoaded, 0);
+  // Until a form is loaded the panel takes kelix's own colours.
+  EXPECT_TRUE(std::equal(before->screen.begin(), before->screen.end(), default_screen_config().bytes.begin()));
+
+  EngineForm form = good_form();
+  form.settings.data()[4] = 0x2E;  // attr_normal of this form's screen settings
+  ASSERT_EQ(r.load(form, "INVOICE").value, pr::kAccepted);
+  ASSERT_EQ(r.ask(pr::Kind::capture_on).value, pr::kAccepted);
+  std::optional<pr::PanelStatusAnswer> after = pr::decode_panel_status(r.ask(pr::Kind::panel_status));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->form_name, "INVOICE");
+  EXPECT_EQ(after->bits & (pr::status_bits::kFormLoaded | pr::status_bits::kCaptureOn),
+            pr::status_bits::kFormLoaded | pr::status_bits::kCaptureOn);
+  EXPECT_EQ(after->screen[4], 0x2E);
+}
+
+// A sink that keeps what the printer would receive.
+class KeptSink final : public platform::PortSink {
+ public:
+  explicit KeptSink(std::string& out) : out_(out) {}
+  uint8_t send(uint8_t byte) override {
+    out_.push_back(static_cast<char>(byte));
+    return 0x90;
+  }
+  uint8_t status() override { return 0x90; }
+  void flush() override {}
+  void end_job() override {}
+
+ private:
+  std::string& out_;
+};
+
+// A resident with one capture port printing into `printed`, capture on for a
+// sheet form with blanks at (line 3, column 10) and (line 5, column 20).
+struct CapturingResident : Resident {
+  std::string printed;
+  CapturingResident() {
+    CapturePort p;
+    p.name = "LPT1";
+    p.sink = std::make_unique<KeptSink>(printed);
+    s.ports.push_back(std::move(p));
+    load(fixture::engine_form({{3, 10, 5}, {5, 20, 6}}), "INVOICE");
+    ask(pr::Kind::capture_on);
+  }
+  void print(const std::string& text) {
+    feed_port(s, s.ports[0], std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0);
+  }
+};
+
+TEST(ResidentRequests, AdvanceBeforeAnythingIsCapturedLeavesTheHeadAtTheTopOfTheForm) {
+  CapturingResident r;
+  ASSERT_EQ(r.ask(pr::Kind::advance).value, pr::kAccepted);
+  r.print("AB\r");
+  // The sheet is ejected; the new form is set up and positioned once, from its top.
+  EXPECT_EQ(r.printed, "\r\n\fR0S6P1\r\n\r\n         AB\r\n\r\n                   ");
+}
+
+TEST(ResidentRequests, AdvanceDropsAPartlyCapturedField) {
+  CapturingResident r;
+  r.print("XY");
+  r.printed.clear();
+  ASSERT_EQ(r.ask(pr::Kind::advance).value, pr::kAccepted);
+  r.print("AB\r");
+  EXPECT_EQ(r.printed, "\r\n\f\r\n\r\n         AB\r\n\r\n                   ");
+}
+
+// A capture port's FIFO in a directory of its own, read and held as the
+// resident holds it.
+struct FifoPort {
+  std::string dir;
+  CapturePort port;
+  FifoPort() {
+    char name[] = "/tmp/kelix-port-XXXXXX";
+    dir = ::mkdtemp(name);
+    port.name = "LPT1";
+    port.fifo_path = dir + "/LPT1";
+    ::mkfifo(port.fifo_path.c_str(), 0600);
+    port.read_fd = ::open(port.fifo_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    port.own_writer = ::open(port.fifo_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  ~FifoPort() {
+    ::close(port.read_fd);
+    if (port.own_writer >= 0) ::close(port.own_writer);
+    std::filesystem::remove_all(dir);
+  }
+};
+
+TEST(ResidentRequests, StopIsRefusedWhileAProgramHoldsACapturePortOpen) {
+  Resident r;
+  FifoPort fifo;
+  ASSERT_GE(fifo.port.read_fd, 0);
+  r.s.ports.push_back(std::move(fifo.port));
+  fifo.port.read_fd = -1;
+  fifo.port.own_writer = -1;
+  const int writer = ::open(r.s.ports[0].fifo_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const pr::Message held = r.ask(pr::Kind::stop);
+  EXPECT_EQ(held.value, pr::kRefused);
+  EXPECT_EQ(held.text.rfind(kCannotUninstall, 0), 0u) << held.text;
+  EXPECT_FALSE(r.s.stopping);
+  EXPECT_NE(r.ask(pr::Kind::status).value & pr::status_bits::kPortHeld, 0);
+  ::close(writer);
+  EXPECT_EQ(r.ask(pr::Kind::stop).value, pr::kAccepted);
+  EXPECT_TRUE(r.s.stopping);
+  CapturePort& p = r.s.ports[0];
+  ::close(p.read_fd);
+  if (p.own_writer >= 0) ::close(p.own_writer);
+  p.read_fd = p.own_writer = -1;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ std::vector<uint8_t> encode(const Message& m) {
 
 bool is_request(Kind k) {
   const uint8_t v = static_cast<uint8_t>(k);
-  return v >= static_cast<uint8_t>(Kind::hello) && v <= static_cast<uint8_t>(Kind::status);
+  return v >= static_cast<uint8_t>(Kind::hello) && v <= static_cast<uint8_t>(Kind::panel_status);
 }
 
 std::optional<Message> decode(std::span<const uint8_t> p) {

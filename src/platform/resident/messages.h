@@ -29,6 +29,7 @@ enum class Kind : uint8_t {
   advance = 8,      // the paper to the top of the next form
   stop = 9,         // uninstall
   status = 10,
+  panel_status = 11,  // answer: the status bits and what the panel shows (panel_status.h)
   answer = 0x80,    // value: kAccepted or kRefused, text: why or what
 };
 

@@ -7,7 +7,8 @@ namespace {
 
 TEST(ResidentMessages, EveryKindSurvivesTheRoundTrip) {
   for (Kind k : {Kind::hello, Kind::host_begin, Kind::host_end, Kind::load_commit, Kind::hot_key_commit,
-                 Kind::capture_on, Kind::capture_off, Kind::advance, Kind::stop, Kind::status, Kind::answer}) {
+                 Kind::capture_on, Kind::capture_off, Kind::advance, Kind::stop, Kind::status, Kind::panel_status,
+                 Kind::answer}) {
     const Message m{k, 0xBEEF, std::string("with\0nul", 8)};
     EXPECT_EQ(decode(encode(m)), m) << static_cast<int>(k);
   }
