@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +24,8 @@
 
 #include "kelix/host/grid.h"
 #include "kelix/host/screen_model.h"
+#include "platform/resident/channel_client.h"
+#include "records/resident_interface.h"
 
 namespace {
 
@@ -56,10 +60,14 @@ class HostSession : public testing::Test {
     root_ = ::mkdtemp(tmpl);
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace);
     script_ = root_ / "shell.sh";
+    write_shell(shell_quoted_printf(kColours) + "read line\n" + shell_quoted_printf(kFullScreen) + "read line\n" +
+                shell_quoted_printf(kBackToNormal) + "read line\nexit 7\n");
+  }
+
+  // The shell the host runs: a script that writes exactly its printf bytes.
+  void write_shell(const std::string& body) {
     std::ofstream s(script_);
-    s << "#!/bin/sh\nstty -echo -opost\n" << shell_quoted_printf(kColours) << "read line\n"
-      << shell_quoted_printf(kFullScreen) << "read line\n" << shell_quoted_printf(kBackToNormal) << "read line\n"
-      << "exit 7\n";
+    s << "#!/bin/sh\nstty -echo -opost\n" << body;
     s.close();
     fs::permissions(script_, fs::perms::owner_all, fs::perm_options::replace);
   }
@@ -142,12 +150,12 @@ class HostSession : public testing::Test {
   }
 
   // The first cell where the outer screen differs from the reference, or "".
-  std::string difference() const {
+  std::string difference(int rows = kRows, int cols = kCols) const {
     Grid seen, want;
     outer_.copy_to(seen);
     reference_.copy_to(want);
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kCols; ++c) {
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
         if (!(seen.at(r, c) == want.at(r, c))) {
           return "row " + std::to_string(r) + " col " + std::to_string(c) + ": shows U+" +
                  std::to_string(seen.at(r, c).chars[0]) + ", the shell wrote U+" + std::to_string(want.at(r, c).chars[0]);
@@ -203,6 +211,17 @@ class HostSession : public testing::Test {
     termios now{};
     ::tcgetattr(slave_, &now);
     return now.c_lflag == before_.c_lflag && now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag;
+  }
+
+  // The resident's areas, as quorvel sees them.
+  std::unique_ptr<platform::resident::ChannelClient> resident() {
+    std::unique_ptr<platform::resident::ChannelClient> c;
+    eventually([&] {
+      std::string error;
+      c = platform::resident::ChannelClient::connect((root_ / "kelix").string(), error);
+      return c != nullptr;
+    });
+    return c;
   }
 
   fs::path root_, script_;
@@ -270,6 +289,70 @@ TEST_F(HostSession, KittyTerminalTracksTheShiftKeysForTheHotKey) {
   EXPECT_TRUE(terminal_restored());
   EXPECT_NE(output_.rfind("\x1b[<u"), std::string::npos);
   EXPECT_GT(output_.rfind("\x1b[<u"), output_.find("\x1b[>31u"));
+}
+
+TEST_F(HostSession, HotKeyIsTheMaskTheResidentHolds) {
+  start(true);
+  shell_writes(kColours);
+  expect_same_screen("colours and text");
+  // quorvel's Hot-Key: Ctrl and right Shift.
+  std::unique_ptr<platform::resident::ChannelClient> quorvel = resident();
+  ASSERT_TRUE(quorvel);
+  quorvel->segment().set_word(records::ResidentArea::hot_key_mask, 0x0005);
+  type("\x1b[57443;1u\x1b[57441;3u");  // Alt and left Shift no longer
+  type("\x1b[57441;4:3u\x1b[57443;3:3u");
+  EXPECT_FALSE(eventually([&] { return panel_shown(); }, 300ms));
+  type("\x1b[57448;1u\x1b[57447;5u");  // right Ctrl, right Shift
+  EXPECT_TRUE(eventually([&] { return panel_shown(); }));
+  type("\x1b[27;6u");  // Esc, both still held
+  EXPECT_TRUE(eventually([&] { return !panel_shown(); }));
+  expect_same_screen("after the panel");
+}
+
+TEST_F(HostSession, OutputWhileThePanelIsOpenIsHeldAndShownOnClose) {
+  write_shell(shell_quoted_printf(kColours) + "read line\nsleep 0.4\n" + shell_quoted_printf(kFullScreen) +
+              "read line\n");
+  start(false);
+  shell_writes(kColours);
+  expect_same_screen("colours and text");
+  type("\n\x1d\x1d");  // the shell goes on after a moment; the panel opens at once
+  EXPECT_TRUE(eventually([&] { return panel_shown(); }));
+  std::this_thread::sleep_for(700ms);
+  pump();
+  EXPECT_TRUE(panel_shown());  // the shell's output did not draw over it
+  shell_writes(kFullScreen);
+  type("\x1b");
+  EXPECT_TRUE(eventually([&] { return !panel_shown(); }));
+  expect_same_screen("the output written while the panel was open");
+}
+
+TEST_F(HostSession, ResizeReachesTheShellAndTheScreen) {
+  write_shell(shell_quoted_printf(kColours) + "read line\nstty size\nread line\n");
+  start(false);
+  shell_writes(kColours);
+  expect_same_screen("colours and text");
+  winsize ws{};
+  ws.ws_row = 20;
+  ws.ws_col = 70;
+  ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &ws), 0);  // the kernel tells the host (SIGWINCH)
+  outer_.resize(20, 70);
+  reference_.resize(20, 70);
+  std::this_thread::sleep_for(200ms);
+  type("\n");
+  shell_writes("20 70\n");  // stty's answer, output processing off
+  EXPECT_TRUE(eventually([&] { return difference(20, 70).empty(); })) << difference(20, 70);
+}
+
+TEST_F(HostSession, TerminateGivesTheTerminalBack) {
+  start(true);
+  shell_writes(kColours);
+  expect_same_screen("colours and text");
+  ::kill(child_, SIGTERM);
+  const int status = wait_for_exit();
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_TRUE(terminal_restored());
+  EXPECT_GT(output_.rfind("\x1b[<u"), output_.find("\x1b[>31u"));
+  EXPECT_NE(output_.rfind("\x1b[?1049l"), std::string::npos);
 }
 
 }  // namespace
