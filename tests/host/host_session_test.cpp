@@ -39,7 +39,7 @@ constexpr int kRows = 30, kCols = 100;
 // What the shell script prints, stage by stage; it waits for a line between them.
 const std::string kColours =
     "\x1b[1;31mred\x1b[0m plain \x1b[38;5;200mpink\x1b[m \x1b[4;44munder blue\x1b[m\r\n"
-    "wide \xe4\xb8\xad\xe6\x96\x87 end\r\n\x1b[3;50H\x1b[7mreverse\x1b[m\r\n";
+    "wide \xe4\xb8\xad\xe6\x96\x87 end\r\n\x1b[3;50H\x1b[7mreverse\x1b[m\r\n\x1b[?2004h";
 const std::string kFullScreen = "\x1b[?1049h\x1b[2J\x1b[5;5Hfull screen\x1b[12;1H\x1b[42m green \x1b[m\x1b[?25l";
 const std::string kBackToNormal = "\x1b[?1049l\x1b[?25hback\r\n";
 
@@ -263,6 +263,9 @@ TEST_F(HostSession, ShellOutputPassesUnchangedAndThePanelChordRestoresTheScreen)
   EXPECT_EQ(wait_for_exit(), 7);  // the shell's own status
   EXPECT_TRUE(terminal_restored());
   EXPECT_EQ(output_.find("\x1b[>"), std::string::npos);  // no kitty protocol on this terminal
+  // The shell's bracketed paste was set on the terminal, and taken off at the end.
+  ASSERT_NE(output_.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_GT(output_.rfind("\x1b[?2004l"), output_.find("\x1b[?2004h"));
   EXPECT_NE(output_.rfind("\x1b[?1049l"), std::string::npos);
 }
 

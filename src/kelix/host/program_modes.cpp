@@ -1,6 +1,7 @@
 #include "kelix/host/program_modes.h"
 
 #include <charconv>
+#include <string>
 
 #include "kelix/host/key_event.h"
 
@@ -23,9 +24,25 @@ void numbers(std::string_view s, int& a, int& b, int fallback) {
 }  // namespace
 
 void ProgramModes::feed(std::string_view shell_output) {
-  scanner_.feed(shell_output, [](std::string_view) {}, [this](std::string_view body, char f) {
-    return sequence(body, f);
-  });
+  scanner_.feed(
+      shell_output,
+      [this](std::string_view plain) {
+        // The scanner hands on a two-byte escape on its own.
+        if (plain == "\x1b=") input_modes_.keypad_application = true;
+        else if (plain == "\x1b>") input_modes_.keypad_application = false;
+        else if (plain == "\x1b" "c") input_modes_ = InputModes{};
+      },
+      [this](std::string_view body, char f) { return sequence(body, f); });
+}
+
+std::string input_mode_changes(const ProgramModes::InputModes& from, const ProgramModes::InputModes& to) {
+  std::string out;
+  for (std::size_t i = 0; i < ProgramModes::kInputModeCount; ++i) {
+    if (from.on[i] == to.on[i]) continue;
+    out += "\x1b[?" + std::to_string(ProgramModes::kInputModes[i]) + (to.on[i] ? "h" : "l");
+  }
+  if (from.keypad_application != to.keypad_application) out += to.keypad_application ? "\x1b=" : "\x1b>";
+  return out;
 }
 
 bool ProgramModes::sequence(std::string_view body, char final_byte) {
@@ -69,7 +86,9 @@ bool ProgramModes::sequence(std::string_view body, char final_byte) {
     while (at <= rest.size()) {
       const std::size_t semi = rest.find(';', at);
       const std::string_view one = rest.substr(at, semi == std::string_view::npos ? std::string_view::npos : semi - at);
-      if (one == "1") application_cursor_ = final_byte == 'h';
+      for (std::size_t i = 0; i < kInputModeCount; ++i) {
+        if (one == std::to_string(kInputModes[i])) input_modes_.on[i] = final_byte == 'h';
+      }
       if (one == "69" && final_byte == 'h') margins_mode_ = true;
       if (semi == std::string_view::npos) break;
       at = semi + 1;

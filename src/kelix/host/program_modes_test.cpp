@@ -33,3 +33,21 @@ TEST(ProgramModes, FollowsApplicationCursorKeys) {
 
 }  // namespace
 }  // namespace kelix::host
+
+namespace kelix::host {
+namespace {
+
+TEST(ProgramModes, InputModesAreSetOnTheTerminalAsTheProgramSetsThem) {
+  ProgramModes m;
+  const ProgramModes::InputModes none;
+  m.feed("\x1b[?2004h\x1b=\x1b[?1000;1006h");
+  EXPECT_EQ(input_mode_changes(none, m.input_modes()), "\x1b[?1000h\x1b[?1006h\x1b[?2004h\x1b=");
+  const ProgramModes::InputModes before = m.input_modes();
+  m.feed("\x1b[?1000l\x1b>");
+  EXPECT_EQ(input_mode_changes(before, m.input_modes()), "\x1b[?1000l\x1b>");
+  // Leaving: back to what the terminal had.
+  EXPECT_EQ(input_mode_changes(m.input_modes(), none), "\x1b[?1006l\x1b[?2004l");
+}
+
+}  // namespace
+}  // namespace kelix::host

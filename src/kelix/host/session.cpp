@@ -104,6 +104,7 @@ struct Session final : InputSink {
   ScreenModel model;
   ProgramModes modes;
   StreamPosition position;
+  ProgramModes::InputModes outer_modes;  // as set on the person's terminal
   GridRenderer renderer;
   Grid grid;
   OuterInput input;
@@ -162,6 +163,10 @@ struct Session final : InputSink {
     model.feed(data + skip.skipped, n - skip.skipped);
     position.feed(chunk);
     modes.feed(chunk);
+    if (!(modes.input_modes() == outer_modes)) {
+      tty.write(input_mode_changes(outer_modes, modes.input_modes()));
+      outer_modes = modes.input_modes();
+    }
     const std::string replies = model.take_replies();
     if (!replies.empty()) write_all(master, replies);
     for (int q = modes.take_queries(); q > 0; --q) {
@@ -315,6 +320,7 @@ int run_session(const SessionSetup& setup, std::string& error) {
     if (!typed.empty()) s.to_shell(typed);
     signal_ended = s.loop();
     if (s.dirty) s.draw();
+    tty.write(input_mode_changes(s.outer_modes, ProgramModes::InputModes{}));
     status = s.child_status;
   }
   ::close(master);
