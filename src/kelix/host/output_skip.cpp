@@ -5,21 +5,35 @@
 
 namespace kelix::host {
 
+namespace {
+
+// Follows UTF-8 characters one byte at a time: false when the byte breaks
+// the encoding (a character cut short, a stray continuation byte, a byte
+// that never starts one). `left` is the continuation bytes still due.
+bool utf8_step(uint8_t u, int& left) {
+  if (u >= 0x80 && u < 0xC0) {
+    if (left == 0) return false;
+    --left;
+    return true;
+  }
+  if (left > 0) return false;
+  if (u < 0x80) return true;
+  if (u >= 0xC2 && u < 0xE0) left = 1;
+  else if (u >= 0xE0 && u < 0xF0) left = 2;
+  else if (u >= 0xF0 && u < 0xF5) left = 3;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
 void StreamPosition::feed(std::string_view bytes) {
   for (char ch : bytes) {
     const auto u = static_cast<unsigned char>(ch);
     switch (state_) {
       case State::ground:
-        if (u == 0x1B) {
-          state_ = State::escape;
-          utf8_left_ = 0;
-        } else if (u < 0x80 || u >= 0xF8) {
-          utf8_left_ = 0;
-        } else if (u >= 0xC0) {
-          utf8_left_ = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : 1;
-        } else if (utf8_left_ > 0) {
-          --utf8_left_;
-        }
+        if (!utf8_step(u, utf8_left_)) broken_utf8_ = true;
+        if (u == 0x1B) state_ = State::escape;
         break;
       case State::escape:
         if (ch == '[') state_ = State::csi;
@@ -48,10 +62,14 @@ OutputSkip find_output_skip(std::string_view chunk, int rows) {
   if (rows <= 0) return none;
   // Where each line feed of the run ends, and where each CR LF ends.
   std::vector<std::size_t> feeds, crlf_ends;
+  // The run holds well-formed UTF-8 only, so the model's decoder is
+  // between characters wherever the run is cut.
+  int utf8_left = 0;
   std::vector<std::pair<std::size_t, std::size_t>> sgrs;  // [from, to) of each SGR sequence
   std::size_t i = 0;
   while (i < chunk.size()) {
     const auto u = static_cast<unsigned char>(chunk[i]);
+    if (!utf8_step(u, utf8_left)) break;
     if (u == '\n') {
       feeds.push_back(i + 1);
       if (i > 0 && chunk[i - 1] == '\r') crlf_ends.push_back(i + 1);

@@ -7,7 +7,7 @@
 //
 // It applies only where the outcome is certain: the stream is between
 // sequences and characters, the scrolling region is the whole screen, and
-// the run holds only text, CR, LF, TAB and SGR sequences (the rendition is
+// the run holds only well-formed UTF-8 text, CR, LF, TAB and SGR sequences (the rendition is
 // all the state it changes). The run's lines before its last `rows` lines,
 // provided they are at least `rows` too (so the cursor is at the bottom
 // when the kept part starts), become their SGR sequences and a move to the
@@ -19,16 +19,19 @@
 namespace kelix::host {
 
 // Follows where the stream is: between sequences, or inside an escape
-// sequence, a control string (OSC, DCS, ...) or a UTF-8 character.
+// sequence, a control string (OSC, DCS, ...) or a UTF-8 character. Once the
+// stream has broken the UTF-8 encoding, the screen model's decoder is in a
+// state only the whole stream tells, and the stream is never shortened again.
 class StreamPosition {
  public:
   void feed(std::string_view bytes);
-  bool between_sequences() const { return state_ == State::ground && utf8_left_ == 0; }
+  bool between_sequences() const { return state_ == State::ground && utf8_left_ == 0 && !broken_utf8_; }
 
  private:
   enum class State : uint8_t { ground, escape, csi, string, string_escape };
   State state_ = State::ground;
   int utf8_left_ = 0;
+  bool broken_utf8_ = false;
 };
 
 struct OutputSkip {

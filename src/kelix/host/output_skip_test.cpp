@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"CursorMoveEndsTheRun", "", "\x1b[2;3H" + lines(30), false},
         SkipCase{"CursorMoveLateKeepsAllAfterIt", "", lines(30) + "\x1b[1;1Hover" + lines(2), true},
         SkipCase{"EraseEndsTheRun", "", lines(3) + "\x1b[2J" + lines(30), false},
-        SkipCase{"SetupLeftColoursOn", "\x1b[45mold screen\r\n", lines(30), true}),
+        SkipCase{"SetupLeftColoursOn", "\x1b[45mold screen\r\n", lines(30), true},
+        SkipCase{"BrokenUtf8EndsTheRun", "", lines(3) + "\xe4\r\n\xb8\xad" + lines(30), false}),
     [](const testing::TestParamInfo<SkipCase>& i) { return std::string(i.param.name); });
 
 TEST(StreamPosition, KnowsWhenItIsBetweenSequences) {
@@ -74,9 +75,38 @@ TEST(StreamPosition, KnowsWhenItIsBetweenSequences) {
   EXPECT_FALSE(p.between_sequences());
   p.feed("\x07 \xe4\xb8");
   EXPECT_FALSE(p.between_sequences());
-  p.feed("\xad\x1bP1$r\x1b\\");
+  p.feed("\xad\x1bP1$r");
+  EXPECT_FALSE(p.between_sequences());
+  p.feed("\x1b\\");
   EXPECT_TRUE(p.between_sequences());
 }
+
+// A character left unfinished at the end of a write, even across controls
+// and escape sequences, keeps the next write from being shortened.
+struct PositionCase {
+  const char* name;
+  const char* bytes;
+  bool between;
+};
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
+
+class PositionCases : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(PositionCases, TellACharacterLeftUnfinished) {
+  StreamPosition p;
+  p.feed(GetParam().bytes);
+  EXPECT_EQ(p.between_sequences(), GetParam().between);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, PositionCases,
+    testing::Values(PositionCase{"CharacterUnfinished", "\xe4\xb8", false},
+                    PositionCase{"CharacterCutByAControl", "\xe4\xb8\rtext", false},
+                    PositionCase{"CharacterCutByAnSgr", "\xc8\x1b[mtext", false},
+                    PositionCase{"StrayContinuationByte", "text\x86text", false},
+                    PositionCase{"NeverALead", "\xff", false},
+                    PositionCase{"WholeCharacters", "\xe4\xb8\xad\xc3\xa9\r\n", true}),
+    [](const testing::TestParamInfo<PositionCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kelix::host

@@ -1,0 +1,33 @@
+#include "kelix/host/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelix::host {
+namespace {
+
+// A repeat of the previous character (REP) before any character was written
+// must not stop the model: a program printing it would freeze the session.
+TEST(ScreenModel, RepeatBeforeAnyCharacterLeavesTheScreenBlank) {
+  ScreenModel m(4, 12);
+  const std::string bytes = "\x1b[5bok";
+  m.feed(bytes.data(), bytes.size());
+  Grid g;
+  m.copy_to(g);
+  EXPECT_EQ(g.at(0, 0).chars[0] == 0 || g.at(0, 0).chars[0] == ' ', true);
+  EXPECT_EQ(g.cursor_col, 7);
+  EXPECT_EQ(g.at(0, 5).chars[0], static_cast<uint32_t>('o'));
+}
+
+TEST(ScreenModel, StartsBlankWithTheCursorHome) {
+  ScreenModel m(4, 12);
+  Grid g;
+  m.copy_to(g);
+  for (const GridCell& c : g.cells) EXPECT_EQ(c, GridCell{});
+  EXPECT_EQ(g.cursor_row, 0);
+  EXPECT_EQ(g.cursor_col, 0);
+}
+
+}  // namespace
+}  // namespace kelix::host
