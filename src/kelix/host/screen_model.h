@@ -41,6 +41,7 @@ class ScreenModel {
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   bool cursor_visible_ = true;
+  bool held_lead_ = false;  // the last write ended in a C2 byte, not yet given on
   std::string replies_;
 };
 

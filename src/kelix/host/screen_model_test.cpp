@@ -20,6 +20,20 @@ TEST(ScreenModel, RepeatBeforeAnyCharacterLeavesTheScreenBlank) {
   EXPECT_EQ(g.at(0, 5).chars[0], static_cast<uint32_t>('o'));
 }
 
+// The same after a C1 control character written in UTF-8 (U+0080 to
+// U+009F, which shows nothing), in one write or split between two.
+TEST(ScreenModel, RepeatAfterAControlCharacterInUtf8IsHarmless) {
+  ScreenModel m(4, 12);
+  const std::string bytes = "ab\xc2\x8e\x1b[2b|\xc2";
+  m.feed(bytes.data(), bytes.size());
+  m.feed("\x9c\x1b[b.", 5);
+  Grid g;
+  m.copy_to(g);
+  std::string row;
+  for (int c = 0; c < 12; ++c) row.push_back(g.at(0, c).chars[0] ? static_cast<char>(g.at(0, c).chars[0]) : '_');
+  EXPECT_EQ(row, "abbb||._____");
+}
+
 TEST(ScreenModel, StartsBlankWithTheCursorHome) {
   ScreenModel m(4, 12);
   Grid g;
