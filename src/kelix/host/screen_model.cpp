@@ -47,31 +47,9 @@ ScreenModel::ScreenModel(int rows, int cols) : rows_(rows), cols_(cols) {
 ScreenModel::~ScreenModel() { vterm_free(vt_); }
 
 void ScreenModel::feed(const char* bytes, std::size_t n) {
-  // C1 control characters written in UTF-8 (C2 80 to C2 9F) show nothing,
-  // but libvterm takes one as the character a repeat (REP) repeats and then
-  // loops for ever: they are left out. A C2 at the end waits for the next byte.
-  if (held_lead_ && n > 0) {
-    held_lead_ = false;
-    std::string joined(1, '\xc2');
-    joined.append(bytes, n);
-    return feed(joined.data(), joined.size());
-  }
-  const char* end = bytes + n;
-  const char* from = bytes;
-  for (const char* p = from; p < end; ++p) {
-    if (static_cast<unsigned char>(*p) != 0xC2) continue;
-    if (p + 1 == end) {
-      if (p > from) vterm_input_write(vt_, from, static_cast<std::size_t>(p - from));
-      held_lead_ = true;
-      return;
-    }
-    const auto next = static_cast<unsigned char>(p[1]);
-    if (next < 0x80 || next >= 0xA0) continue;
-    if (p > from) vterm_input_write(vt_, from, static_cast<std::size_t>(p - from));
-    from = p + 2;
-    ++p;
-  }
-  if (from < end) vterm_input_write(vt_, from, static_cast<std::size_t>(end - from));
+  cleaned_.clear();
+  cleaner_.clean(std::string_view(bytes, n), cleaned_);
+  if (!cleaned_.empty()) vterm_input_write(vt_, cleaned_.data(), cleaned_.size());
 }
 
 void ScreenModel::resize(int rows, int cols) {

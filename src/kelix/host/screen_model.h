@@ -1,10 +1,11 @@
 #pragma once
 // The hosted shell's screen: a libvterm terminal (alternate screen enabled)
-// fed with everything the shell writes. It answers the shell's requests (the
+// fed with everything the shell writes (its text as well-formed UTF-8). It answers the shell's requests (the
 // bytes of replies() go back to the shell) and gives its cells as a Grid.
 #include <string>
 
 #include "kelix/host/grid.h"
+#include "kelix/host/utf8_cleaner.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -41,7 +42,8 @@ class ScreenModel {
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   bool cursor_visible_ = true;
-  bool held_lead_ = false;  // the last write ended in a C2 byte, not yet given on
+  Utf8Cleaner cleaner_;
+  std::string cleaned_;
   std::string replies_;
 };
 

@@ -1,0 +1,78 @@
+#include "kelix/host/utf8_cleaner.h"
+
+namespace kelix::host {
+
+namespace {
+
+constexpr char kReplacement[] = "\xef\xbf\xbd";
+
+}  // namespace
+
+void Utf8Cleaner::finish_character(std::string& out) {
+  const auto b0 = static_cast<uint8_t>(partial_[0]);
+  const auto b1 = static_cast<uint8_t>(partial_[1]);
+  bool valid = true;
+  if (need_ == 2 && b0 == 0xC2 && b1 < 0xA0) {
+    have_ = need_ = 0;  // U+0080 to U+009F: a control character
+    return;
+  }
+  if (need_ == 3 && ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0))) valid = false;  // overlong, surrogate
+  if (need_ == 4 && ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 >= 0x90))) valid = false;  // overlong, too high
+  if (valid) out.append(partial_, static_cast<std::size_t>(need_));
+  else out.append(kReplacement);
+  have_ = need_ = 0;
+}
+
+void Utf8Cleaner::text_byte(uint8_t u, std::string& out) {
+  if (need_ > 0) {
+    if (u >= 0x80 && u < 0xC0) {
+      partial_[have_++] = static_cast<char>(u);
+      if (have_ == need_) finish_character(out);
+      return;
+    }
+    out.append(kReplacement);  // cut short
+    have_ = need_ = 0;
+  }
+  if (u < 0x80) {
+    out.push_back(static_cast<char>(u));
+    if (u == 0x1B) state_ = State::escape;
+    return;
+  }
+  if (u >= 0xC2 && u < 0xE0) need_ = 2;
+  else if (u >= 0xE0 && u < 0xF0) need_ = 3;
+  else if (u >= 0xF0 && u < 0xF5) need_ = 4;
+  if (need_ == 0) {
+    out.append(kReplacement);  // a stray continuation byte, or one that starts nothing
+    return;
+  }
+  partial_[0] = static_cast<char>(u);
+  have_ = 1;
+}
+
+void Utf8Cleaner::clean(std::string_view in, std::string& out) {
+  for (char ch : in) {
+    const auto u = static_cast<uint8_t>(ch);
+    switch (state_) {
+      case State::ground: text_byte(u, out); continue;
+      case State::escape:
+        if (ch == '[') state_ = State::csi;
+        else if (ch == ']' || ch == 'P' || ch == '_' || ch == '^' || ch == 'X') state_ = State::string;
+        else if ((u >= 0x30 && u <= 0x7E) || u == 0x18 || u == 0x1A) state_ = State::ground;
+        break;
+      case State::csi:
+        if ((u >= 0x40 && u <= 0x7E) || u == 0x18 || u == 0x1A) state_ = State::ground;
+        else if (u == 0x1B) state_ = State::escape;
+        break;
+      case State::string:
+        if (u == 0x07 || u == 0x18 || u == 0x1A) state_ = State::ground;
+        else if (u == 0x1B) state_ = State::string_escape;
+        break;
+      case State::string_escape:
+        state_ = ch == '\\' ? State::ground : (ch == '\x1b' ? State::string_escape : State::string);
+        break;
+    }
+    out.push_back(ch);
+  }
+}
+
+}  // namespace kelix::host

@@ -1,0 +1,30 @@
+#pragma once
+// Hands the screen model only well-formed UTF-8 text. libvterm's decoder
+// carries a character cut short across controls and escape sequences and
+// finishes it with a later byte, and loops for ever on a repeat (REP) of a C1
+// control character written in UTF-8; so in text, a broken or overlong
+// character becomes U+FFFD, a C1 control character (shows nothing) is left
+// out, and a character split between two writes is held until it is whole.
+// Escape sequences and control strings pass unchanged.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelix::host {
+
+class Utf8Cleaner {
+ public:
+  // Appends the cleaned bytes of `in` to `out`.
+  void clean(std::string_view in, std::string& out);
+
+ private:
+  void text_byte(uint8_t u, std::string& out);
+  void finish_character(std::string& out);
+  enum class State : uint8_t { ground, escape, csi, string, string_escape };
+  State state_ = State::ground;
+  char partial_[4] = {};
+  int have_ = 0;  // bytes of the character held
+  int need_ = 0;  // its length
+};
+
+}  // namespace kelix::host

@@ -1,0 +1,44 @@
+#include "kelix/host/utf8_cleaner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelix::host {
+namespace {
+
+struct CleanCase {
+  const char* name;
+  std::vector<std::string> writes;
+  std::string expected;  // everything handed on, all writes together
+};
+void PrintTo(const CleanCase& c, std::ostream* os) { *os << c.name; }
+
+class CleanCases : public testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanCases, HandOnWellFormedText) {
+  Utf8Cleaner c;
+  std::string out;
+  for (const std::string& w : GetParam().writes) c.clean(w, out);
+  EXPECT_EQ(out, GetParam().expected);
+}
+
+const std::string kBad = "\xef\xbf\xbd";
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, CleanCases,
+    testing::Values(CleanCase{"WellFormedPassesUnchanged", {"a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80\r\n"},
+                              "a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80\r\n"},
+                    CleanCase{"SplitCharacterIsHeldUntilWhole", {"a\xe4", "\xb8", "\xadz"}, "a\xe4\xb8\xadz"},
+                    CleanCase{"CutByAControl", {"\xe4\xb8\n\xad"}, kBad + "\n" + kBad},
+                    CleanCase{"CutByAnEscapeSequence", {"\xc3\x1b[mx"}, kBad + "\x1b[mx"},
+                    CleanCase{"StrayContinuation", {"a\x86z"}, "a" + kBad + "z"},
+                    CleanCase{"ControlCharacterLeftOut", {"a\xc2\x8e\x1b[b"}, "a\x1b[b"},
+                    CleanCase{"OverlongAndSurrogate", {"\xe0\x80\xaf\xed\xa0\x80"}, kBad + kBad},
+                    CleanCase{"FiveByteLead", {"\xf8\x88"}, kBad + kBad},
+                    CleanCase{"SequencesPassRaw", {"\x1b]0;t\xe4\x07\x1bP\x86\x1b\\"}, "\x1b]0;t\xe4\x07\x1bP\x86\x1b\\"}),
+    [](const testing::TestParamInfo<CleanCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kelix::host
