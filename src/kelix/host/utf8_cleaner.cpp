@@ -35,7 +35,6 @@ void Utf8Cleaner::text_byte(uint8_t u, std::string& out) {
   }
   if (u < 0x80) {
     out.push_back(static_cast<char>(u));
-    if (u == 0x1B) state_ = State::escape;
     return;
   }
   if (u >= 0xC2 && u < 0xE0) need_ = 2;
@@ -50,29 +49,7 @@ void Utf8Cleaner::text_byte(uint8_t u, std::string& out) {
 }
 
 void Utf8Cleaner::clean(std::string_view in, std::string& out) {
-  for (char ch : in) {
-    const auto u = static_cast<uint8_t>(ch);
-    switch (state_) {
-      case State::ground: text_byte(u, out); continue;
-      case State::escape:
-        if (ch == '[') state_ = State::csi;
-        else if (ch == ']' || ch == 'P' || ch == '_' || ch == '^' || ch == 'X') state_ = State::string;
-        else if ((u >= 0x30 && u <= 0x7E) || u == 0x18 || u == 0x1A) state_ = State::ground;
-        break;
-      case State::csi:
-        if ((u >= 0x40 && u <= 0x7E) || u == 0x18 || u == 0x1A) state_ = State::ground;
-        else if (u == 0x1B) state_ = State::escape;
-        break;
-      case State::string:
-        if (u == 0x07 || u == 0x18 || u == 0x1A) state_ = State::ground;
-        else if (u == 0x1B) state_ = State::string_escape;
-        break;
-      case State::string_escape:
-        state_ = ch == '\\' ? State::ground : (ch == '\x1b' ? State::string_escape : State::string);
-        break;
-    }
-    out.push_back(ch);
-  }
+  for (char ch : in) text_byte(static_cast<uint8_t>(ch), out);
 }
 
 }  // namespace kelix::host

@@ -1,11 +1,13 @@
 #pragma once
-// Hands the screen model only well-formed UTF-8 text. libvterm's decoder
-// carries a character cut short across controls and escape sequences and
-// finishes it with a later byte, and loops for ever on a repeat (REP) of a C1
-// control character written in UTF-8; so in text, a broken or overlong
-// character becomes U+FFFD, a C1 control character (shows nothing) is left
-// out, and a character split between two writes is held until it is whole.
-// Escape sequences and control strings pass unchanged.
+// Hands the screen model only well-formed UTF-8. libvterm's decoder carries
+// a character cut short across controls and escape sequences and finishes it
+// with a later byte, and loops for ever on a repeat (REP) of a C1 control
+// character written in UTF-8; so a broken or overlong character becomes
+// U+FFFD, a C1 control character (it shows nothing) is left out, and a
+// character split between two writes is held until it is whole. Every byte
+// from 80h up counts, also inside escape sequences and control strings (a
+// title in UTF-8 passes unchanged): where such a sequence ends is the
+// model's own reading, which a malformed one makes uncertain.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,8 +22,6 @@ class Utf8Cleaner {
  private:
   void text_byte(uint8_t u, std::string& out);
   void finish_character(std::string& out);
-  enum class State : uint8_t { ground, escape, csi, string, string_escape };
-  State state_ = State::ground;
   char partial_[4] = {};
   int have_ = 0;  // bytes of the character held
   int need_ = 0;  // its length

@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"ControlCharacterLeftOut", {"a\xc2\x8e\x1b[b"}, "a\x1b[b"},
                     CleanCase{"OverlongAndSurrogate", {"\xe0\x80\xaf\xed\xa0\x80"}, kBad + kBad},
                     CleanCase{"FiveByteLead", {"\xf8\x88"}, kBad + kBad},
-                    CleanCase{"SequencesPassRaw", {"\x1b]0;t\xe4\x07\x1bP\x86\x1b\\"}, "\x1b]0;t\xe4\x07\x1bP\x86\x1b\\"}),
+                    CleanCase{"TitleInUtf8Unchanged", {"\x1b]0;t\xc3\xa9\x07"}, "\x1b]0;t\xc3\xa9\x07"},
+                    CleanCase{"MalformedSequenceCleanedToo", {"\x1b[\xfa\x86\r0\xc2\x8e\x1b[b"},
+                              "\x1b[" + kBad + kBad + "\r0\x1b[b"}),
     [](const testing::TestParamInfo<CleanCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
