@@ -34,6 +34,17 @@ TEST(ScreenModel, RepeatAfterAControlCharacterInUtf8IsHarmless) {
   EXPECT_EQ(row, "abbb||._____");
 }
 
+// libvterm overruns its memory on more than sixteen parameters.
+TEST(ScreenModel, SequenceWithTooManyParametersIsLeftOut) {
+  ScreenModel m(4, 12);
+  const std::string bytes = "\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;mok";
+  m.feed(bytes.data(), bytes.size());
+  Grid g;
+  m.copy_to(g);
+  EXPECT_EQ(g.at(0, 0).chars[0], static_cast<uint32_t>('o'));
+  EXPECT_EQ(g.at(0, 0).renditions, 0);
+}
+
 TEST(ScreenModel, StartsBlankWithTheCursorHome) {
   ScreenModel m(4, 12);
   Grid g;

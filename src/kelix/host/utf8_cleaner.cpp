@@ -48,8 +48,60 @@ void Utf8Cleaner::text_byte(uint8_t u, std::string& out) {
   have_ = 1;
 }
 
+void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
+  if (state_ == State::escape) {
+    if (u == '[') {
+      state_ = State::csi;
+      sequence_.assign("\x1b[");
+      separators_ = 0;
+      return;
+    }
+    state_ = State::text;
+    out.push_back('\x1b');
+    return text_byte(u, out);
+  }
+  // In a control sequence.
+  if (u < 0x20 && u != 0x18 && u != 0x1A && u != 0x1B) {
+    out.push_back(static_cast<char>(u));
+    return;
+  }
+  if (u >= 0x20 && u < 0x40) {
+    if (u == ';' || u == ':') ++separators_;
+    sequence_.push_back(static_cast<char>(u));
+    if (sequence_.size() > kMaxSequence) separators_ = kMaxSeparators + 1;
+    return;
+  }
+  state_ = State::text;
+  if (u >= 0x40 && u < 0x7F) {
+    sequence_.push_back(static_cast<char>(u));
+    if (separators_ <= kMaxSeparators) out.append(sequence_);
+    sequence_.clear();
+    return;
+  }
+  // ESC, CAN, SUB, DEL or a byte from 80h up: the sequence is cut short.
+  sequence_.clear();
+  if (u == 0x1B) {
+    state_ = State::escape;
+    return;
+  }
+  text_byte(u, out);
+}
+
 void Utf8Cleaner::clean(std::string_view in, std::string& out) {
-  for (char ch : in) text_byte(static_cast<uint8_t>(ch), out);
+  for (char ch : in) {
+    const auto u = static_cast<uint8_t>(ch);
+    if (state_ != State::text) {
+      sequence_byte(u, out);
+    } else if (u == 0x1B) {
+      if (need_ > 0) {
+        out.append(kReplacement);  // a character cut short
+        have_ = need_ = 0;
+      }
+      state_ = State::escape;
+    } else {
+      text_byte(u, out);
+    }
+  }
 }
 
 }  // namespace kelix::host

@@ -8,6 +8,11 @@
 // from 80h up counts, also inside escape sequences and control strings (a
 // title in UTF-8 passes unchanged): where such a sequence ends is the
 // model's own reading, which a malformed one makes uncertain.
+//
+// libvterm also overruns its memory on a control sequence of more than 16
+// parameters: such a sequence (and one cut short by a byte from 80h up, or
+// longer than any real one) is left out whole. Controls inside a sequence
+// are handed on where they stand, as the model acts on them there.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +27,13 @@ class Utf8Cleaner {
  private:
   void text_byte(uint8_t u, std::string& out);
   void finish_character(std::string& out);
+  void sequence_byte(uint8_t u, std::string& out);
+  static constexpr int kMaxSeparators = 15;
+  static constexpr std::size_t kMaxSequence = 256;
+  enum class State : uint8_t { text, escape, csi };
+  State state_ = State::text;
+  std::string sequence_;  // the control sequence so far, from ESC [
+  int separators_ = 0;
   char partial_[4] = {};
   int have_ = 0;  // bytes of the character held
   int need_ = 0;  // its length

@@ -38,8 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"OverlongAndSurrogate", {"\xe0\x80\xaf\xed\xa0\x80"}, kBad + kBad},
                     CleanCase{"FiveByteLead", {"\xf8\x88"}, kBad + kBad},
                     CleanCase{"TitleInUtf8Unchanged", {"\x1b]0;t\xc3\xa9\x07"}, "\x1b]0;t\xc3\xa9\x07"},
-                    CleanCase{"MalformedSequenceCleanedToo", {"\x1b[\xfa\x86\r0\xc2\x8e\x1b[b"},
-                              "\x1b[" + kBad + kBad + "\r0\x1b[b"}),
+                    CleanCase{"SequenceCutByAHighByte", {"\x1b[\xfa\x86\r0\xc2\x8e\x1b[b"},
+                              kBad + kBad + "\r0\x1b[b"},
+                    CleanCase{"SequenceSplitBetweenWrites", {"a\x1b", "[3", "1;1mb"}, "a\x1b[31;1mb"},
+                    CleanCase{"ControlInsideASequenceStaysInPlace", {"\x1b[2\r;5H"}, "\r\x1b[2;5H"},
+                    CleanCase{"SixteenParametersPass", {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16mx"},
+                              "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16mx"},
+                    CleanCase{"SeventeenParametersLeftOut", {"\x1b[::::::::::::::::mx"}, "x"},
+                    CleanCase{"OtherEscapesPass", {"\x1b(0q\x1b(B\x1b]0;t\x07"}, "\x1b(0q\x1b(B\x1b]0;t\x07"}),
     [](const testing::TestParamInfo<CleanCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
