@@ -58,7 +58,7 @@ void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
     }
     state_ = State::text;
     out.push_back('\x1b');
-    return text_byte(u, out);
+    return byte(u, out);
   }
   // In a control sequence.
   if (u < 0x20 && u != 0x18 && u != 0x1A && u != 0x1B) {
@@ -87,21 +87,22 @@ void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
   text_byte(u, out);
 }
 
-void Utf8Cleaner::clean(std::string_view in, std::string& out) {
-  for (char ch : in) {
-    const auto u = static_cast<uint8_t>(ch);
-    if (state_ != State::text) {
-      sequence_byte(u, out);
-    } else if (u == 0x1B) {
-      if (need_ > 0) {
-        out.append(kReplacement);  // a character cut short
-        have_ = need_ = 0;
-      }
-      state_ = State::escape;
-    } else {
-      text_byte(u, out);
+void Utf8Cleaner::byte(uint8_t u, std::string& out) {
+  if (state_ != State::text) {
+    sequence_byte(u, out);
+  } else if (u == 0x1B) {
+    if (need_ > 0) {
+      out.append(kReplacement);  // a character cut short
+      have_ = need_ = 0;
     }
+    state_ = State::escape;
+  } else {
+    text_byte(u, out);
   }
+}
+
+void Utf8Cleaner::clean(std::string_view in, std::string& out) {
+  for (char ch : in) byte(static_cast<uint8_t>(ch), out);
 }
 
 }  // namespace kelix::host

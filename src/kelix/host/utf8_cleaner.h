@@ -25,6 +25,7 @@ class Utf8Cleaner {
   void clean(std::string_view in, std::string& out);
 
  private:
+  void byte(uint8_t u, std::string& out);
   void text_byte(uint8_t u, std::string& out);
   void finish_character(std::string& out);
   void sequence_byte(uint8_t u, std::string& out);
