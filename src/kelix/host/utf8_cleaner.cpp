@@ -50,6 +50,10 @@ void Utf8Cleaner::text_byte(uint8_t u, std::string& out) {
 
 void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
   if (state_ == State::escape) {
+    if (u < 0x20 && u != 0x18 && u != 0x1A && u != 0x1B) {
+      out.push_back(static_cast<char>(u));  // acted on, and the escape goes on
+      return;
+    }
     if (u == '[') {
       state_ = State::csi;
       sequence_.assign("\x1b[");

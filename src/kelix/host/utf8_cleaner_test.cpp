@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"SixteenParametersPass", {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16mx"},
                               "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16mx"},
                     CleanCase{"SeventeenParametersLeftOut", {"\x1b[::::::::::::::::mx"}, "x"},
+                    CleanCase{"SeventeenParametersAfterAControlInTheEscape", {"\x1b\x0b[::::::::::::::::mx"},
+                              "\x0bx"},
                     CleanCase{"SeventeenParametersAfterALoneEscape", {"\x1b\x1b[::::::::::::::::mx"}, "\x1bx"},
                     CleanCase{"OtherEscapesPass", {"\x1b(0q\x1b(B\x1b]0;t\x07"}, "\x1b(0q\x1b(B\x1b]0;t\x07"}),
     [](const testing::TestParamInfo<CleanCase>& i) { return std::string(i.param.name); });
