@@ -50,9 +50,15 @@ void Utf8Cleaner::text_byte(uint8_t u, std::string& out) {
 
 void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
   if (state_ == State::escape) {
-    if (u < 0x20 && u != 0x18 && u != 0x1A && u != 0x1B) {
-      out.push_back(static_cast<char>(u));  // acted on, and the escape goes on
+    if ((u < 0x20 && u != 0x18 && u != 0x1A && u != 0x1B) || u == 0x7F) {
+      out.push_back(static_cast<char>(u));  // acted on or passed over, and the escape goes on
       return;
+    }
+    if (u >= 0x80) {
+      // The model would pass over it and go on with the escape: the escape
+      // is left out instead, and the byte is text.
+      state_ = State::text;
+      return text_byte(u, out);
     }
     if (u == '[') {
       state_ = State::csi;
