@@ -54,6 +54,7 @@ void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
       out.push_back(static_cast<char>(u));  // acted on or passed over, and the escape goes on
       return;
     }
+    if (u == 0x1B) return;  // the second escape starts afresh; the first had no effect
     if (u >= 0x80) {
       // The model would pass over it and go on with the escape: the escape
       // is left out instead, and the byte is text.

@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"SeventeenParametersAfterAControlInTheEscape", {"\x1b\x0b[::::::::::::::::mx"},
                               "\x0bx"},
                     CleanCase{"HighByteAfterAnEscape", {"\x1b\xf0[::::::::::::::::mx"}, kBad + "[::::::::::::::::mx"},
-                    CleanCase{"SeventeenParametersAfterALoneEscape", {"\x1b\x1b[::::::::::::::::mx"}, "\x1bx"},
+                    CleanCase{"SeventeenParametersAfterALoneEscape", {"\x1b\x1b[::::::::::::::::mx"}, "x"},
+                    CleanCase{"HighByteAfterTwoEscapes", {"\x1b\x1b\xf0[::::::::::::::::mx"},
+                              kBad + "[::::::::::::::::mx"},
                     CleanCase{"OtherEscapesPass", {"\x1b(0q\x1b(B\x1b]0;t\x07"}, "\x1b(0q\x1b(B\x1b]0;t\x07"}),
     [](const testing::TestParamInfo<CleanCase>& i) { return std::string(i.param.name); });
 
