@@ -54,21 +54,29 @@ void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
       out.push_back(static_cast<char>(u));  // acted on or passed over, and the escape goes on
       return;
     }
-    if (u == 0x1B) return;  // the second escape starts afresh; the first had no effect
+    if (u == 0x1B) {
+      escape_.assign(1, '\x1b');  // starts afresh; the first had no effect
+      return;
+    }
     if (u >= 0x80) {
       // The model would pass over it and go on with the escape: the escape
       // is left out instead, and the byte is text.
       state_ = State::text;
       return text_byte(u, out);
     }
+    if (u >= 0x20 && u < 0x30 && escape_.size() < kMaxSequence) {
+      escape_.push_back(static_cast<char>(u));  // an intermediate
+      return;
+    }
     if (u == '[') {
+      // The model starts a control sequence here even after intermediates.
       state_ = State::csi;
-      sequence_.assign("\x1b[");
+      sequence_ = escape_ + "[";
       separators_ = 0;
       return;
     }
     state_ = State::text;
-    out.push_back('\x1b');
+    out.append(escape_);
     return byte(u, out);
   }
   // In a control sequence.
@@ -93,6 +101,7 @@ void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
   sequence_.clear();
   if (u == 0x1B) {
     state_ = State::escape;
+    escape_.assign(1, '\x1b');
     return;
   }
   text_byte(u, out);
@@ -107,6 +116,7 @@ void Utf8Cleaner::byte(uint8_t u, std::string& out) {
       have_ = need_ = 0;
     }
     state_ = State::escape;
+    escape_.assign(1, '\x1b');
   } else {
     text_byte(u, out);
   }

@@ -33,6 +33,7 @@ class Utf8Cleaner {
   static constexpr std::size_t kMaxSequence = 256;
   enum class State : uint8_t { text, escape, csi };
   State state_ = State::text;
+  std::string escape_;    // the escape so far: ESC and its intermediates
   std::string sequence_;  // the control sequence so far, from ESC [
   int separators_ = 0;
   char partial_[4] = {};

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "\x0bx"},
                     CleanCase{"HighByteAfterAnEscape", {"\x1b\xf0[::::::::::::::::mx"}, kBad + "[::::::::::::::::mx"},
                     CleanCase{"SeventeenParametersAfterALoneEscape", {"\x1b\x1b[::::::::::::::::mx"}, "x"},
+                    CleanCase{"SeventeenParametersAfterAnIntermediate", {"\x1b)[::::::::::::::::mx"}, "x"},
+                    CleanCase{"SequenceAfterAnIntermediatePasses", {"\x1b)[1mx"}, "\x1b)[1mx"},
                     CleanCase{"HighByteAfterTwoEscapes", {"\x1b\x1b\xf0[::::::::::::::::mx"},
                               kBad + "[::::::::::::::::mx"},
                     CleanCase{"OtherEscapesPass", {"\x1b(0q\x1b(B\x1b]0;t\x07"}, "\x1b(0q\x1b(B\x1b]0;t\x07"}),
