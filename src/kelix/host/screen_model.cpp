@@ -38,10 +38,6 @@ ScreenModel::ScreenModel(int rows, int cols) : rows_(rows), cols_(cols) {
   vterm_output_set_callback(vt_, on_output, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
-  // libvterm loops for ever on a repeat (REP) before any character has been
-  // written; with a space written and erased, a repeat repeats spaces.
-  constexpr char kPrime[] = " \x1b[2J\x1b[H";
-  vterm_input_write(vt_, kPrime, sizeof kPrime - 1);
 }
 
 ScreenModel::~ScreenModel() { vterm_free(vt_); }

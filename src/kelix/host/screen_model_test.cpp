@@ -9,15 +9,35 @@ namespace {
 
 // A repeat of the previous character (REP) before any character was written
 // must not stop the model: a program printing it would freeze the session.
-TEST(ScreenModel, RepeatBeforeAnyCharacterLeavesTheScreenBlank) {
+TEST(ScreenModel, RepeatBeforeAnyCharacterDoesNothing) {
   ScreenModel m(4, 12);
   const std::string bytes = "\x1b[5bok";
   m.feed(bytes.data(), bytes.size());
   Grid g;
   m.copy_to(g);
-  EXPECT_EQ(g.at(0, 0).chars[0] == 0 || g.at(0, 0).chars[0] == ' ', true);
-  EXPECT_EQ(g.cursor_col, 7);
-  EXPECT_EQ(g.at(0, 5).chars[0], static_cast<uint32_t>('o'));
+  EXPECT_EQ(g.at(0, 0).chars[0], static_cast<uint32_t>('o'));
+  EXPECT_EQ(g.cursor_col, 2);
+}
+
+// Nor after a character of no width (a combining mark on its own).
+TEST(ScreenModel, RepeatAfterACombiningMarkIsHarmless) {
+  ScreenModel m(4, 12);
+  const std::string bytes = "\xdb\xa4\x1b[b\x1b[3bok";
+  m.feed(bytes.data(), bytes.size());
+  Grid g;
+  m.copy_to(g);
+  EXPECT_EQ(g.cursor_row, 0);
+}
+
+TEST(ScreenModel, RepeatRepeatsTheLastCharacter) {
+  ScreenModel m(4, 12);
+  const std::string bytes = "a-\x1b[3b\xc3\xa9\x1b[2b";
+  m.feed(bytes.data(), bytes.size());
+  Grid g;
+  m.copy_to(g);
+  std::u32string row;
+  for (int c = 0; c < 8; ++c) row.push_back(g.at(0, c).chars[0]);
+  EXPECT_EQ(row, std::u32string(U"a----\u00e9\u00e9\u00e9"));
 }
 
 // The same after a C1 control character written in UTF-8 (U+0080 to

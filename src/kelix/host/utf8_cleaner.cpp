@@ -1,5 +1,7 @@
 #include "kelix/host/utf8_cleaner.h"
 
+#include <algorithm>
+
 namespace kelix::host {
 
 namespace {
@@ -7,6 +9,12 @@ namespace {
 constexpr char kReplacement[] = "\xef\xbf\xbd";
 
 }  // namespace
+
+void Utf8Cleaner::replacement(std::string& out) {
+  out.append(kReplacement);
+  std::copy(kReplacement, kReplacement + 3, last_);
+  last_length_ = 3;
+}
 
 void Utf8Cleaner::finish_character(std::string& out) {
   const auto b0 = static_cast<uint8_t>(partial_[0]);
@@ -18,8 +26,13 @@ void Utf8Cleaner::finish_character(std::string& out) {
   }
   if (need_ == 3 && ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0))) valid = false;  // overlong, surrogate
   if (need_ == 4 && ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 >= 0x90))) valid = false;  // overlong, too high
-  if (valid) out.append(partial_, static_cast<std::size_t>(need_));
-  else out.append(kReplacement);
+  if (valid) {
+    out.append(partial_, static_cast<std::size_t>(need_));
+    std::copy(partial_, partial_ + need_, last_);
+    last_length_ = static_cast<std::size_t>(need_);
+  } else {
+    replacement(out);
+  }
   have_ = need_ = 0;
 }
 
@@ -30,22 +43,38 @@ void Utf8Cleaner::text_byte(uint8_t u, std::string& out) {
       if (have_ == need_) finish_character(out);
       return;
     }
-    out.append(kReplacement);  // cut short
+    replacement(out);  // cut short
     have_ = need_ = 0;
   }
   if (u < 0x80) {
     out.push_back(static_cast<char>(u));
+    if (u >= 0x20 && u < 0x7F) {
+      last_[0] = static_cast<char>(u);
+      last_length_ = 1;
+    }
     return;
   }
   if (u >= 0xC2 && u < 0xE0) need_ = 2;
   else if (u >= 0xE0 && u < 0xF0) need_ = 3;
   else if (u >= 0xF0 && u < 0xF5) need_ = 4;
   if (need_ == 0) {
-    out.append(kReplacement);  // a stray continuation byte, or one that starts nothing
+    replacement(out);  // a stray continuation byte, or one that starts nothing
     return;
   }
   partial_[0] = static_cast<char>(u);
   have_ = 1;
+}
+
+void Utf8Cleaner::repeat(std::string& out) {
+  // "ESC [ n b": the digits between the bracket and the final byte.
+  const std::string_view digits(sequence_.data() + 2, sequence_.size() - 3);
+  std::size_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return;  // not a plain repeat: left out
+    n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(c - '0'), kMaxRepeat);
+  }
+  if (n == 0) n = 1;
+  for (std::size_t i = 0; i < n && last_length_ > 0; ++i) out.append(last_, last_length_);
 }
 
 void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
@@ -93,7 +122,8 @@ void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
   state_ = State::text;
   if (u >= 0x40 && u < 0x7F) {
     sequence_.push_back(static_cast<char>(u));
-    if (separators_ <= kMaxSeparators) out.append(sequence_);
+    if (u == 'b' && sequence_.compare(0, 2, "\x1b[") == 0) repeat(out);
+    else if (separators_ <= kMaxSeparators) out.append(sequence_);
     sequence_.clear();
     return;
   }
@@ -112,7 +142,7 @@ void Utf8Cleaner::byte(uint8_t u, std::string& out) {
     sequence_byte(u, out);
   } else if (u == 0x1B) {
     if (need_ > 0) {
-      out.append(kReplacement);  // a character cut short
+      replacement(out);  // a character cut short
       have_ = need_ = 0;
     }
     state_ = State::escape;

@@ -13,6 +13,10 @@
 // parameters: such a sequence (and one cut short by a byte from 80h up, or
 // longer than any real one) is left out whole. Controls inside a sequence
 // are handed on where they stand, as the model acts on them there.
+//
+// A repeat (REP, "ESC [ n b") becomes the last character written, n times
+// (at most 4096): libvterm loops for ever repeating a character of no width.
+// Before any character it does nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,11 +30,16 @@ class Utf8Cleaner {
 
  private:
   void byte(uint8_t u, std::string& out);
+  void replacement(std::string& out);
+  void repeat(std::string& out);
   void text_byte(uint8_t u, std::string& out);
   void finish_character(std::string& out);
   void sequence_byte(uint8_t u, std::string& out);
   static constexpr int kMaxSeparators = 15;
   static constexpr std::size_t kMaxSequence = 256;
+  static constexpr std::size_t kMaxRepeat = 4096;
+  char last_[4] = {};  // the last character written, which a repeat repeats
+  std::size_t last_length_ = 0;
   enum class State : uint8_t { text, escape, csi };
   State state_ = State::text;
   std::string escape_;    // the escape so far: ESC and its intermediates
