@@ -67,7 +67,8 @@ void Utf8Cleaner::text_byte(uint8_t u, std::string& out) {
 
 void Utf8Cleaner::repeat(std::string& out) {
   // "ESC [ n b": the digits between the bracket and the final byte.
-  const std::string_view digits(sequence_.data() + 2, sequence_.size() - 3);
+  const std::size_t bracket = sequence_.find('[');
+  const std::string_view digits(sequence_.data() + bracket + 1, sequence_.size() - bracket - 2);
   std::size_t n = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return;  // not a plain repeat: left out
@@ -122,7 +123,7 @@ void Utf8Cleaner::sequence_byte(uint8_t u, std::string& out) {
   state_ = State::text;
   if (u >= 0x40 && u < 0x7F) {
     sequence_.push_back(static_cast<char>(u));
-    if (u == 'b' && sequence_.compare(0, 2, "\x1b[") == 0) repeat(out);
+    if (u == 'b') repeat(out);  // never handed on: see the header
     else if (separators_ <= kMaxSeparators) out.append(sequence_);
     sequence_.clear();
     return;

@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"ControlCharacterLeftOut", {"a\xc2\x8ez"}, "az"},
                     CleanCase{"RepeatWritesTheLastCharacter", {"a\xc2\x8e\x1b[3b"}, "aaaa"},
                     CleanCase{"RepeatBeforeAnyCharacter", {"\x1b[3bx"}, "x"},
+                    CleanCase{"RepeatAfterAnIntermediate", {"\x1b-[2bx"}, "x"},
+                    CleanCase{"RepeatWithOtherParametersLeftOut", {"x\x1b[?2b"}, "x"},
                     CleanCase{"OverlongAndSurrogate", {"\xe0\x80\xaf\xed\xa0\x80"}, kBad + kBad},
                     CleanCase{"FiveByteLead", {"\xf8\x88"}, kBad + kBad},
                     CleanCase{"TitleInUtf8Unchanged", {"\x1b]0;t\xc3\xa9\x07"}, "\x1b]0;t\xc3\xa9\x07"},
