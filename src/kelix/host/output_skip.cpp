@@ -65,13 +65,33 @@ OutputSkip find_output_skip(std::string_view chunk, int rows) {
   // The run holds well-formed UTF-8 only, so the model's decoder is
   // between characters wherever the run is cut.
   int utf8_left = 0;
+  // The last character written (what a repeat repeats): where it starts and
+  // how long it is, for each point of the run.
+  std::size_t char_start = 0, char_length = 0, last_start = 0, last_length = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> last_at_feed;  // at each line feed
   std::vector<std::pair<std::size_t, std::size_t>> sgrs;  // [from, to) of each SGR sequence
   std::size_t i = 0;
   while (i < chunk.size()) {
     const auto u = static_cast<unsigned char>(chunk[i]);
     if (!utf8_step(u, utf8_left)) break;
+    if (u >= 0xC0) {
+      char_start = i;
+      char_length = static_cast<std::size_t>(utf8_left) + 1;
+    }
+    if (u >= 0x80 && utf8_left == 0) {
+      // A whole character; C1 controls written in UTF-8 (C2 80 to C2 9F) show nothing.
+      const bool control = char_length == 2 && static_cast<uint8_t>(chunk[char_start]) == 0xC2 && u < 0xA0;
+      if (!control) {
+        last_start = char_start;
+        last_length = char_length;
+      }
+    } else if (u >= 0x20 && u < 0x7F) {
+      last_start = i;
+      last_length = 1;
+    }
     if (u == '\n') {
       feeds.push_back(i + 1);
+      last_at_feed.emplace_back(last_start, last_length);
       if (i > 0 && chunk[i - 1] == '\r') crlf_ends.push_back(i + 1);
       ++i;
     } else if (u == '\r' || u == '\t' || (u >= 0x20 && u != 0x7F)) {
@@ -106,6 +126,8 @@ OutputSkip find_output_skip(std::string_view chunk, int rows) {
   std::size_t feeds_before = 0;
   while (feeds_before < feeds.size() && feeds[feeds_before] <= skip) ++feeds_before;
   if (feeds_before < rows_needed) return none;
+  // The skip ends just after a line feed: the last character before it.
+  const auto [kept_start, kept_length] = last_at_feed[feeds_before - 1];
   OutputSkip s;
   s.skipped = skip;
   for (const auto& [from, to] : sgrs) {
@@ -115,6 +137,12 @@ OutputSkip find_output_skip(std::string_view chunk, int rows) {
   // The cursor to the start of the bottom row, where the run left it; what
   // the screen holds meanwhile is scrolled off by the kept lines.
   s.replacement += "\x1b[" + std::to_string(rows) + ";1H";
+  // The last character written goes on being the one a repeat repeats: it is
+  // written there too, and scrolled off with the rest.
+  if (kept_length > 0) {
+    s.replacement.append(chunk.substr(kept_start, kept_length));
+    s.replacement.push_back('\r');
+  }
   return s;
 }
 

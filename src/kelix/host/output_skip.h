@@ -10,8 +10,9 @@
 // the run holds only well-formed UTF-8 text, CR, LF, TAB and SGR sequences (the rendition is
 // all the state it changes). The run's lines before its last `rows` lines,
 // provided they are at least `rows` too (so the cursor is at the bottom
-// when the kept part starts), become their SGR sequences and a move to the
-// start of the bottom row.
+// when the kept part starts), become their SGR sequences, a move to the
+// start of the bottom row and the last character they wrote (which a repeat
+// repeats), written there and returned from.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"CursorMoveLateKeepsAllAfterIt", "", lines(30) + "\x1b[1;1Hover" + lines(2), true},
         SkipCase{"EraseEndsTheRun", "", lines(3) + "\x1b[2J" + lines(30), false},
         SkipCase{"SetupLeftColoursOn", "\x1b[45mold screen\r\n", lines(30), true},
+        SkipCase{"RepeatAfterTheSkipRepeatsTheSkippedCharacter", "x", lines(20) + "\n\n\n\n\n\n\x1b[4b" + lines(2),
+                 true},
+        SkipCase{"RepeatOfAWideCharacterAfterTheSkip", "", lines(20, "", "\xe4\xb8\xad") + "\n\n\n\n\n\x1b[2b", true},
         SkipCase{"BrokenUtf8EndsTheRun", "", lines(3) + "\xe4\r\n\xb8\xad" + lines(30), false}),
     [](const testing::TestParamInfo<SkipCase>& i) { return std::string(i.param.name); });
 
