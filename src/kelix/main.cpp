@@ -9,6 +9,7 @@
 
 #include "kelix/cli/command_line.h"
 #include "kelix/cli/filter.h"
+#include "kelix/host/host_command.h"
 #include "kelix/panel/panel_command.h"
 #include "kelix/resident/commands.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.command->kind == kelix::CommandLine::Kind::install) return kelix::run_install(*parsed.command);
+  if (parsed.command->kind == kelix::CommandLine::Kind::host) return kelix::run_host();
   if (parsed.command->kind == kelix::CommandLine::Kind::panel) return kelix::run_panel_command();
   if (parsed.command->kind != kelix::CommandLine::Kind::filter) return kelix::run_client_command(*parsed.command);
   const kelix::FilterResult r =

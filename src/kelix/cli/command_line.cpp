@@ -24,7 +24,7 @@ struct Word {
 constexpr Word kCommands[] = {{"status", CommandLine::Kind::status}, {"on", CommandLine::Kind::on},
                               {"off", CommandLine::Kind::off},       {"advance", CommandLine::Kind::advance},
                               {"stop", CommandLine::Kind::stop},     {"print", CommandLine::Kind::print},
-                              {"panel", CommandLine::Kind::panel}};
+                              {"panel", CommandLine::Kind::panel},   {"host", CommandLine::Kind::host}};
 
 }  // namespace
 
@@ -34,6 +34,8 @@ std::string usage_text() {
          "       kelix status | on | off | advance | stop    ask the running one\n"
          "       kelix panel                                open the running one's panel here\n"
          "       kelix print FILE                           print FILE through its LPT1 port\n"
+         "       kelix host                                 run your shell with the panel a hot key away\n"
+         "                                                  (Ctrl+] twice where the terminal cannot tell it)\n"
          "       kelix --filter FORMFILE [--newline=any|cr] format a print job from standard input\n"
          "                                                  onto the form of FORMFILE (NAME.kxf)\n"
          "       kelix --help | --version\n"

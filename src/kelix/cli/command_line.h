@@ -10,7 +10,7 @@
 namespace kelix {
 
 struct CommandLine {
-  enum class Kind { filter, help, install, status, on, off, advance, stop, print, panel };
+  enum class Kind { filter, help, install, status, on, off, advance, stop, print, panel, host };
   Kind kind = Kind::help;
   std::string form_file;  // filter: the form file the job is formatted onto
   std::string print_file; // print: the file sent through the capture port

@@ -32,6 +32,7 @@ std::string describe(const CommandLineResult& r) {
     case CommandLine::Kind::advance: return "advance";
     case CommandLine::Kind::stop: return "stop";
     case CommandLine::Kind::print: return "print " + c.print_file;
+    case CommandLine::Kind::host: return "host";
     case CommandLine::Kind::panel: return "panel";
     case CommandLine::Kind::filter: break;
   }
@@ -68,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                              "error: the options go with starting the resident"},
                     ArgsCase{"PrintAFile", {"print", "job.txt"}, "print job.txt"},
                     ArgsCase{"PrintWithoutFile", {"print"}, "error: print needs the file to print"},
+                    ArgsCase{"Host", {"host"}, "host"},
+                    ArgsCase{"HostWithResidentOption", {"host", "--idle=50"},
+                             "error: the options go with starting the resident"},
                     ArgsCase{"CommandWithResidentOption", {"status", "--lpt1=x"},
                              "error: the options go with starting the resident"},
                     ArgsCase{"TwoCommands", {"on", "off"}, "error: unexpected argument \"off\""},

@@ -31,7 +31,11 @@ constexpr char kLeaveStart[] = "\x1b[m\x1b(B";
 constexpr char kLeaveEnd[] = "\x1b[?7h\x1b[?1036r\x1b[?1049l\x1b[?25h";
 // The terminal's default cursor style, for a terminal that did not say its own.
 constexpr char kDefaultCursorStyle[] = "\x1b[0 q";
-constexpr char kKittyPush[] = "\x1b[>1u";
+// "ESC [ > flags u", with the flags the program asked for.
+struct KittyPushSequence {
+  char bytes[8] = "\x1b[>1u";
+  std::size_t length = 5;
+};
 constexpr char kKittyPop[] = "\x1b[<u";
 
 // "ESC [ n SP q" for a reported style; written whole before it is chosen, so
@@ -53,6 +57,7 @@ struct SignalShared {
   volatile sig_atomic_t entered = 0;  // raw mode and alternate screen are on
   volatile sig_atomic_t kitty = 0;
   volatile sig_atomic_t terminate_pending = 0;
+  KittyPushSequence kitty_push;
   CursorStyleSequence reported_cursor_style;
   volatile sig_atomic_t cursor_style_reported = 0;
   bool exit_hook_registered = false;
@@ -100,7 +105,7 @@ void enter_terminal() {
   if (shared.entered) return;
   tcsetattr(shared.in_fd, TCSADRAIN, &shared.raw);
   write_literal(shared.out_fd, kEnterSequence);
-  if (shared.kitty) write_literal(shared.out_fd, kKittyPush);
+  if (shared.kitty) write_fully(shared.out_fd, shared.kitty_push.bytes, shared.kitty_push.length);
   shared.entered = 1;
 }
 
@@ -286,10 +291,14 @@ void TtySession::resume() {
 void TtySession::leave() { leave_terminal(TCSAFLUSH); }
 bool TtySession::entered() const { return shared.entered != 0; }
 
-void TtySession::enable_kitty_keyboard() {
-  if (shared.kitty) return;
+void TtySession::enable_kitty_keyboard(int flags) {
+  if (shared.kitty || flags < 1 || flags > 31) return;
+  KittyPushSequence& seq = shared.kitty_push;
+  const std::string text = "\x1b[>" + std::to_string(flags) + "u";
+  std::memcpy(seq.bytes, text.data(), text.size());
+  seq.length = text.size();
   shared.kitty = 1;
-  if (shared.entered) write_literal(out_fd_, kKittyPush);
+  if (shared.entered) write_fully(out_fd_, seq.bytes, seq.length);
 }
 
 void TtySession::set_cursor_style_to_restore(int style) {

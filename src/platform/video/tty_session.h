@@ -44,8 +44,9 @@ class TtySession {
   void leave();
   bool entered() const;
 
-  // Kitty keyboard protocol in use: pushed now and at every enter, popped on leave.
-  void enable_kitty_keyboard();
+  // Kitty keyboard protocol in use: `flags` (1-31) pushed now and at every
+  // enter, popped on leave.
+  void enable_kitty_keyboard(int flags = 1);
   // The cursor style (DECSCUSR number) the terminal had before the program
   // changed it: put back on every leave instead of the terminal's default.
   // The first report counts.
