@@ -194,7 +194,7 @@ DatabaseFile::~DatabaseFile() {
     for (Statement* s : {&k.first, &k.last, &k.ge, &k.gt, &k.le, &k.after, &k.before}) s->finalize();
   }
   for (Statement* s : {&by_position, &step_after, &version_at, &insert, &erase, &count, &highest_position,
-                       &kept_position, &begin_transaction, &commit_transaction, &rollback_transaction})
+                       &kept_position, &data_version, &begin_transaction, &commit_transaction, &rollback_transaction})
     s->finalize();
   group_last_sequence.clear();
   updates_.clear();
@@ -271,15 +271,21 @@ int16_t DatabaseFile::begin_write() {
   StatementScope scope(begin_transaction);
   int rc = begin_transaction.step();
   if (rc != SQLITE_DONE) return status_of(rc);
-  // Under the write lock nobody else changes the header now.
-  std::optional<std::array<uint8_t, 96>> now = log_header();
-  unchanged_since_write_ = now && log_after_write_ && *now == *log_after_write_;
-  if (!unchanged_since_write_) known_last_position_.reset();
+  std::optional<int64_t> now;
+  {
+    StatementScope version_scope(data_version);
+    if (data_version.step() == SQLITE_ROW) now = data_version.integer(0);
+  }
+  unchanged_since_write_ = now && data_version_at_write_ && *now == *data_version_at_write_;
+  data_version_at_write_ = now;
+  if (!unchanged_since_write_) {
+    known_last_position_.reset();
+    if (last_sequence) sequences_stale_ = true;
+  }
   return kSuccess;
 }
 
 void DatabaseFile::wrote(std::optional<int64_t> last_position_given) {
-  log_after_write_ = log_header();
   if (last_position_given) known_last_position_ = last_position_given;
 }
 
@@ -366,8 +372,8 @@ int16_t DatabaseFile::last_position(int64_t& position) {
 int16_t DatabaseFile::next_sequence(int k, std::span<const uint8_t> bytes, int64_t& sequence) {
   if (int16_t status = load_last_sequences(); status != kSuccess) return status;
   int64_t& last = (*last_sequence)[size_t(k)];
-  if (unchanged_since_write_) {
-    // Nobody else has added to any group since this program's last write.
+  if (unchanged_since_write_ && !sequences_stale_) {
+    // Nobody else has added to any group since the highest were read.
     sequence = ++last;
     return kSuccess;
   }
@@ -443,6 +449,7 @@ int16_t DatabaseFile::prepare_all() {
                                                      {&count, sql_count()},
                                                      {&highest_position, sql_highest_position()},
                                                      {&kept_position, sql_kept_position()},
+                                                     {&data_version, "PRAGMA data_version"},
                                                      {&begin_transaction, "BEGIN IMMEDIATE"},
                                                      {&commit_transaction, "COMMIT"},
                                                      {&rollback_transaction, "ROLLBACK"}};

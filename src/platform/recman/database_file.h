@@ -65,7 +65,8 @@ class DatabaseFile {
   sqlite3* db() const { return db_; }
 
   KeyStatements& key(int k) { return keys_[static_cast<size_t>(k)]; }
-  Statement by_position, step_after, version_at, insert, erase, count, highest_position, kept_position;
+  Statement by_position, step_after, version_at, insert, erase, count, highest_position, kept_position,
+      data_version;
   Statement begin_transaction, commit_transaction, rollback_transaction;
   // Per key with duplicates, the highest sequence in a group.
   std::vector<std::unique_ptr<Statement>> group_last_sequence;
@@ -151,11 +152,17 @@ class DatabaseFile {
   bool versioned_ = true;   // records carry their version
   bool through_log_ = false;
   std::optional<std::array<uint8_t, 96>> log_seen_;
-  // The log index header as this program's last write left it, and whether
-  // the write begun now finds it so: then no other program has written
-  // since, and the last position and sequences known here are the file's.
-  std::optional<std::array<uint8_t, 96>> log_after_write_;
+  // SQLite's count of other connections' commits as this program's last
+  // write began, and whether the write begun now finds it so: then no other
+  // program has written since, and the last position and sequences known
+  // here are the file's. (Read under the write lock; own commits do not
+  // count, so nothing another program commits between this program's
+  // commit and its next write can go unseen.)
+  std::optional<int64_t> data_version_at_write_;
   bool unchanged_since_write_ = false;
+  // Set once another program has written after `last_sequence` was read:
+  // from then on each sequence comes from its group's highest.
+  bool sequences_stale_ = false;
   std::optional<int64_t> known_last_position_;
   bool held_ = false;       // inside the caller's transaction
   std::string path_;

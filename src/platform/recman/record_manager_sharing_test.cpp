@@ -132,6 +132,18 @@ TEST_F(RecordManagerSharingTest, TheOtherProgramSeesATransactionsRecordsOnlyAtIt
   EXPECT_EQ(keys_in_order(mine), (std::vector<std::string>{"00000001", "00000002", "00000003", "00000005"}));
 }
 
+// A write that adds nothing to a group (an update) after another program's
+// insert still leaves the next insert to ask for the group's highest.
+TEST_F(RecordManagerSharingTest, AnInsertAfterAnUpdateFollowsTheOtherProgramsInsert) {
+  ASSERT_EQ(insert(mine, "00000001same"), st::kSuccess);
+  ASSERT_EQ(insert(theirs, "00000002same"), st::kSuccess);
+  mine.data[20] = 'u';
+  ASSERT_EQ(mine.call(op::kUpdate), st::kSuccess);
+  ASSERT_EQ(insert(mine, "00000003same"), st::kSuccess);
+  ASSERT_EQ(insert(theirs, "00000004same"), st::kSuccess);
+  EXPECT_EQ(keys_in_order(mine, 1), (std::vector<std::string>{"00000001", "00000002", "00000003", "00000004"}));
+}
+
 TEST_F(RecordManagerSharingTest, DuplicatesFromBothProgramsKeepInsertionOrder) {
   ASSERT_EQ(insert(mine, "00000001same"), st::kSuccess);
   ASSERT_EQ(insert(theirs, "00000002same"), st::kSuccess);
@@ -300,10 +312,10 @@ TEST_F(RecordManagerSharingTest, ProcessesWritingAtOnceAllSucceedWithPositionsOf
         char record[16];
         std::snprintf(record, sizeof record, "%d%07dsame", writer, i);
         h.set_record(record);
-        if (h.call(op::kInsert) != st::kSuccess) ::_exit(2);
+        if (int16_t r = h.call(op::kInsert); r != st::kSuccess) { std::fprintf(stderr, "insert %d: status %d\n", i, r); ::_exit(2); }
         if (i % 10 == 0) {
           h.data[20] = 'u';
-          if (h.call(op::kUpdate) != st::kSuccess) ::_exit(3);
+          if (int16_t r = h.call(op::kUpdate); r != st::kSuccess) { std::fprintf(stderr, "update %d: status %d\n", i, r); ::_exit(3); }
         }
       }
       ::_exit(h.close() == st::kSuccess ? 0 : 4);
