@@ -91,6 +91,16 @@ int16_t take_in_use(int fd) {
   }
 }
 
+// Whether another program has the file open now: its "in use" lock keeps
+// an exclusive one out. Asked before this program takes its own.
+bool open_elsewhere(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
 // The file a Create builds before it takes the name.
 std::string temp_name(const std::string& path) { return path + "-qvnew"; }
 
@@ -473,6 +483,7 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
   // Nobody may write a file without write permission or in a place that
   // cannot be written: it is read alone.
   const bool nobody_writes = (st.st_mode & 0222) == 0 || read_only_place(path);
+  const bool beside_others = f->read_only_ && open_elsewhere(path);
   // The "in use" lock, held while the file is open here, on the file still
   // at that name: one that a Create replaced meanwhile is not it.
   for (int attempt = 0;; ++attempt) {
@@ -506,9 +517,14 @@ int16_t DatabaseFile::open(const std::string& path, bool for_writing, std::uniqu
     // Nobody writes it and no log holds later changes: SQLite reads the
     // file alone, with no locks and no side files.
     rc = sqlite3_open_v2((uri + "?immutable=1").c_str(), &f->db_, read_flags, nullptr);
-  } else if (::access((path + "-shm").c_str(), F_OK) == 0) {
-    // The log and index of writers, or those a killed writer left: read
-    // through them, writing nothing into either.
+  } else if (::access((path + "-shm").c_str(), F_OK) == 0 &&
+             (!beside_others || ::access((path + "-shm").c_str(), W_OK) != 0)) {
+    // The log and index a killed writer left, or those of writers that this
+    // user may not write: read through them, writing nothing into either.
+    // (Beside other programs, where the index may be written, a reader
+    // marks in it what it reads and can put it right when it meets it in
+    // the middle of a writer's change; one that may not write the index
+    // answers READONLY_RECOVERY then.)
     rc = sqlite3_open_v2((uri + "?readonly_shm=1").c_str(), &f->db_, read_flags, nullptr);
   } else {
     // Beside writers, through the log and its index; or a log without an
