@@ -90,14 +90,6 @@ int run_preview(const Options& o, std::ostream& out, std::ostream& err) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(job->data());
   const std::span<const uint8_t> stream(bytes, job->size());
 
-  if (o.text) {
-    const Interpretation pages =
-        interpret_job(stream, setup->config, o.family.value_or(family_of(setup->config)), setup->paper);
-    write_text_pages(pages, setup->decor, out);
-    report_skipped(pages.skipped, pages.truncated, err);
-    if (o.output.empty()) return 0;
-  }
-
   PreviewRequest request;
   request.config = setup->config;
   request.family = o.family;
@@ -105,7 +97,13 @@ int run_preview(const Options& o, std::ostream& out, std::ostream& err) {
   request.output.decor = setup->decor;
   request.output.png_dpi = o.resolution;
   if (!o.background.empty()) request.output.scan = ScanImage{o.background, o.scan_dpi, o.offset_x_in, o.offset_y_in};
-  const PreviewResult result = preview_job(stream, request, o.output);
+  const Interpretation pages = interpret_job(stream, request);
+  if (o.text) {
+    write_text_pages(pages, setup->decor, out);
+    report_skipped(pages.skipped, pages.truncated, err);
+    if (o.output.empty()) return 0;
+  }
+  const PreviewResult result = write_preview(pages, request, o.output);
   if (!result.error.empty()) {
     err << "qvpreview: " << result.error << "\n";
     return 1;

@@ -31,6 +31,11 @@ struct PreviewResult {
 enum class OutputKind { kPdf, kPng, kUnknown };
 OutputKind output_kind(const std::string& path);
 
+// The job read with the request's configuration, family and paper.
+Interpretation interpret_job(std::span<const uint8_t> job, const PreviewRequest& request);
+// An interpreted job drawn into `out_path`, sized to the request's paper.
+PreviewResult write_preview(const Interpretation& pages, const PreviewRequest& request, const std::string& out_path);
+// Both of the above.
 PreviewResult preview_job(std::span<const uint8_t> job, const PreviewRequest& request, const std::string& out_path);
 
 }  // namespace qv::preview
