@@ -5,6 +5,7 @@
 
 #include "platform/codepage/cp437.h"
 #include "quorvel/preview/form_source.h"
+#include "quorvel/preview/paper.h"
 #include "quorvel/preview/preview_request.h"
 #include "quorvel/preview/text_grid.h"
 #include "quorvel/printing/config_text.h"
@@ -54,8 +55,8 @@ std::optional<Setup> read_setup(const Options& o, std::ostream& err) {
       return std::nullopt;
     }
     s.paper = paper_for_form(form->record);
-    if (form->record.line_spacing() == 'C') s.decor.grid_line_in = 1.0 / 24;
-    if (form->record.char_spacing() == 'C') s.decor.grid_column_in = 7.0 / 120;
+    s.decor.grid_line_in = form_line_in(form->record);
+    s.decor.grid_column_in = form_column_in(form->record);
     if (o.blanks) s.decor.blanks = blank_labels(*form, s.config);
   }
   if (o.width_in) s.paper.width_in = *o.width_in;

@@ -7,6 +7,7 @@
 #include "platform/codepage/cp437.h"
 #include "platform/dosfs/dosfs.h"
 #include "platform/recman/record_manager.h"
+#include "quorvel/preview/paper.h"
 
 namespace qv::preview {
 
@@ -94,8 +95,8 @@ std::optional<FormSource> read_form_source(const std::string& dir, const std::st
 }
 
 std::vector<BlankLabel> blank_labels(const FormSource& form, const PrinterConfig& config) {
-  const double line = form.record.line_spacing() == 'C' ? 1.0 / 24 : 1.0 / 6;
-  const double column = form.record.char_spacing() == 'C' ? 7.0 / 120 : 0.1;
+  const double line = form_line_in(form.record);
+  const double column = form_column_in(form.record);
   std::vector<BlankLabel> out;
   for (const records::BlankRecord& b : form.blanks) {
     if (b.length() <= 0 || b.print_flag() == 'N' || b.row() == 0xFFFF) continue;
