@@ -74,9 +74,10 @@ std::optional<FormSource> read_form_source(const std::string& dir, const std::st
     ReadOnlyFile index(rm, catalog);
     if (index.open_status() != 0) continue;
     any_catalog = true;
-    for (int16_t st = index.read(op::kGetFirst); st == 0 && !found; st = index.read(op::kGetNext)) {
+    for (int16_t st = index.read(op::kGetFirst); st == 0; st = index.read(op::kGetNext)) {
       form.record = record_from<records::FormIndexRecord>(index.data());
       found = platform::equal_ignoring_ascii_case(form.record.name(), name);
+      if (found) break;
     }
     if (found) break;
   }
