@@ -29,8 +29,7 @@ bool write_file(const std::string& path, const void* data, std::size_t size) {
 }  // namespace
 
 PreviewSink::PreviewSink(std::string dir, std::unique_ptr<PortSink> onward, const SinkOptions& options)
-    : dir_(dir.empty() || dir[0] == '/' || options.working_dir.empty() ? std::move(dir)
-                                                                       : options.working_dir + "/" + dir),
+    : dir_(std::move(dir)),
       onward_(std::move(onward)),
       options_(options) {}
 

@@ -18,6 +18,7 @@ namespace platform {
 
 class PreviewSink final : public PortSink {
  public:
+  // `dir` is used as given (relative to the process's current directory).
   PreviewSink(std::string dir, std::unique_ptr<PortSink> onward, const SinkOptions& options);
   ~PreviewSink() override;
   uint8_t send(uint8_t byte) override;
