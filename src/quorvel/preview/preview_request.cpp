@@ -20,7 +20,7 @@ Interpretation interpret_job(std::span<const uint8_t> job, const PreviewRequest&
 
 PreviewResult write_preview(const Interpretation& pages, const PreviewRequest& request, const std::string& out_path) {
   PreviewResult result;
-  const OutputKind kind = output_kind(out_path);
+  const OutputKind kind = request.kind.value_or(output_kind(out_path));
   if (kind == OutputKind::kUnknown) {
     result.error = "the output " + out_path + " must end in .pdf or .png";
     return result;

@@ -9,6 +9,7 @@ platform::RenderResult SinkRenderer::render(const std::vector<uint8_t>& job, con
   PreviewRequest request;
   request.config = now.config;
   request.paper = now.paper;
+  request.kind = OutputKind::kPdf;  // whatever name the sink draws under
   const Interpretation pages = interpret_job(job, request);
   bool prints = false;
   for (const PreviewPage& page : pages.pages) prints = prints || !page.runs.empty();
