@@ -5,6 +5,7 @@
 
 #include "platform/codepage/cp437.h"
 #include "quorvel/preview/form_source.h"
+#include "quorvel/preview/paper.h"
 #include "quorvel/preview/preview_request.h"
 #include "quorvel/preview/text_grid.h"
 #include "quorvel/printing/config_text.h"
@@ -54,8 +55,8 @@ std::optional<Setup> read_setup(const Options& o, std::ostream& err) {
       return std::nullopt;
     }
     s.paper = paper_for_form(form->record);
-    if (form->record.line_spacing() == 'C') s.decor.grid_line_in = 1.0 / 24;
-    if (form->record.char_spacing() == 'C') s.decor.grid_column_in = 7.0 / 120;
+    s.decor.grid_line_in = form_line_in(form->record);
+    s.decor.grid_column_in = form_column_in(form->record);
     if (o.blanks) s.decor.blanks = blank_labels(*form, s.config);
   }
   if (o.width_in) s.paper.width_in = *o.width_in;
@@ -90,14 +91,6 @@ int run_preview(const Options& o, std::ostream& out, std::ostream& err) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(job->data());
   const std::span<const uint8_t> stream(bytes, job->size());
 
-  if (o.text) {
-    const Interpretation pages =
-        interpret_job(stream, setup->config, o.family.value_or(family_of(setup->config)), setup->paper);
-    write_text_pages(pages, setup->decor, out);
-    report_skipped(pages.skipped, pages.truncated, err);
-    if (o.output.empty()) return 0;
-  }
-
   PreviewRequest request;
   request.config = setup->config;
   request.family = o.family;
@@ -105,7 +98,13 @@ int run_preview(const Options& o, std::ostream& out, std::ostream& err) {
   request.output.decor = setup->decor;
   request.output.png_dpi = o.resolution;
   if (!o.background.empty()) request.output.scan = ScanImage{o.background, o.scan_dpi, o.offset_x_in, o.offset_y_in};
-  const PreviewResult result = preview_job(stream, request, o.output);
+  const Interpretation pages = interpret_job(stream, request);
+  if (o.text) {
+    write_text_pages(pages, setup->decor, out);
+    report_skipped(pages.skipped, pages.truncated, err);
+    if (o.output.empty()) return 0;
+  }
+  const PreviewResult result = write_preview(pages, request, o.output);
   if (!result.error.empty()) {
     err << "qvpreview: " << result.error << "\n";
     return 1;

@@ -13,6 +13,12 @@ namespace {
 
 constexpr const char* kDefaultLpt1 = "LPT1.PRN";
 
+// A relative path taken from the working directory; an empty one stays empty.
+std::string resolve_path(const std::string& path, const SinkOptions& options) {
+  if (path.empty() || path[0] == '/' || options.working_dir.empty()) return path;
+  return options.working_dir + "/" + path;
+}
+
 class HostPrinterPorts final : public PrinterPorts {
  public:
   HostPrinterPorts(const std::array<std::string, 3>& specs, const SinkOptions& options) {
@@ -59,13 +65,13 @@ std::unique_ptr<PortSink> make_port_sink(const std::string& spec, const SinkOpti
     const std::size_t comma = rest.find(',');
     std::unique_ptr<PortSink> onward;
     if (comma != std::string::npos) onward = make_port_sink(rest.substr(comma + 1), options);
-    return std::make_unique<PreviewSink>(rest.substr(0, comma), std::move(onward), options);
+    return std::make_unique<PreviewSink>(resolve_path(rest.substr(0, comma), options), std::move(onward), options);
   }
   if (spec[0] == '|') {
     std::optional<std::vector<std::string>> words = split_command_words(std::string_view(spec).substr(1));
     return std::make_unique<PipeSink>(words ? std::move(*words) : std::vector<std::string>{}, options);
   }
-  const std::string path = spec[0] == '/' || options.working_dir.empty() ? spec : options.working_dir + "/" + spec;
+  const std::string path = resolve_path(spec, options);
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   // Devices and FIFOs are written as they are; a missing name under /dev is a

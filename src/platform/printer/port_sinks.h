@@ -17,7 +17,7 @@ namespace platform {
 
 std::unique_ptr<PrinterPorts> make_host_printer_ports(const std::array<std::string, 3>& specs,
                                                       const std::string& working_dir);
-// The same with the sinks' limits given (tests use a short stall time).
+// The same with the sinks' options given.
 std::unique_ptr<PrinterPorts> make_host_printer_ports(const std::array<std::string, 3>& specs,
                                                       const SinkOptions& options);
 

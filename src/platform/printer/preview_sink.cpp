@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "platform/printer/job_renderer.h"
@@ -29,8 +30,7 @@ bool write_file(const std::string& path, const void* data, std::size_t size) {
 }  // namespace
 
 PreviewSink::PreviewSink(std::string dir, std::unique_ptr<PortSink> onward, const SinkOptions& options)
-    : dir_(dir.empty() || dir[0] == '/' || options.working_dir.empty() ? std::move(dir)
-                                                                       : options.working_dir + "/" + dir),
+    : dir_(std::move(dir)),
       onward_(std::move(onward)),
       options_(options) {}
 
@@ -86,10 +86,18 @@ std::string PreviewSink::next_stem() {
 void PreviewSink::write_job() {
   const std::string stem = next_stem();
   if (options_.preview_renderer) {
+    // Drawn under a temporary name and named only when complete, so a
+    // drawing that fails part way never sits beside the kept job.
     const std::string path = stem + options_.preview_renderer->extension();
-    const RenderResult result = options_.preview_renderer->render(job_, path);
-    if (result.drawn || result.problem.empty()) {
-      if (!result.drawn) --last_number_;  // the number stays free for the next job
+    const std::string drawing = path + ".tmp";
+    RenderResult result = options_.preview_renderer->render(job_, drawing);
+    if (result.drawn && std::rename(drawing.c_str(), path.c_str()) != 0) {
+      result = {false, "cannot name the drawing " + path + " (" + std::strerror(errno) + ")"};
+    }
+    if (result.drawn) return;
+    std::remove(drawing.c_str());
+    if (result.problem.empty()) {
+      --last_number_;  // the job printed nothing: the number stays free for the next job
       return;
     }
     const std::string why = "The preview of this job could not be drawn: " + result.problem + "\n";

@@ -1,7 +1,8 @@
 #pragma once
 // preview:DIR and preview:DIR,SPEC: every job of the port (the bytes between
 // two job ends, as for a |COMMAND sink) becomes a numbered file in DIR,
-// preview-0001.pdf, preview-0002.pdf, ..., drawn by the injected renderer.
+// preview-0001.pdf, preview-0002.pdf, ..., drawn by the injected renderer
+// under a temporary name (preview-0001.pdf.tmp) and named when complete.
 // With SPEC the same bytes also go on to that sink, which then decides
 // whether the port is ready. Without a renderer, or when drawing fails, the
 // job's raw bytes are kept as preview-NNNN.prn (with a preview-NNNN.txt
@@ -18,6 +19,7 @@ namespace platform {
 
 class PreviewSink final : public PortSink {
  public:
+  // `dir` is used as given (relative to the process's current directory).
   PreviewSink(std::string dir, std::unique_ptr<PortSink> onward, const SinkOptions& options);
   ~PreviewSink() override;
   uint8_t send(uint8_t byte) override;

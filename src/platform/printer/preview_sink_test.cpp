@@ -21,9 +21,12 @@ class RecordingRenderer final : public JobRenderer {
   RenderResult render(const std::vector<uint8_t>& job, const std::string& path) override {
     jobs.emplace_back(job.begin(), job.end());
     paths.push_back(path);
-    if (!failure.empty()) return {false, failure};
+    if (!failure.empty()) {
+      std::ofstream(path) << "%PDF-1.4 half a page";  // drawing gave up part way
+      return {false, failure};
+    }
     if (job == std::vector<uint8_t>{27, '@'}) return {false, ""};
-    std::ofstream(path) << "drawn";
+    std::ofstream(path) << "drawn " << std::string(job.begin(), job.end());
     return {true, ""};
   }
   std::vector<std::string> jobs;
@@ -72,8 +75,8 @@ TEST_F(PreviewSinkTest, EveryJobBecomesTheNextNumberedFile) {
   ASSERT_EQ(renderer->jobs.size(), 2u);
   EXPECT_EQ(renderer->jobs[0], "first\x0c");
   EXPECT_EQ(renderer->jobs[1], "second");
-  EXPECT_EQ(renderer->paths[0], (dir / "out/preview-0001.pdf").string());
-  EXPECT_EQ(renderer->paths[1], (dir / "out/preview-0002.pdf").string());
+  EXPECT_EQ(read(dir / "out/preview-0001.pdf"), "drawn first\x0c");
+  EXPECT_EQ(read(dir / "out/preview-0002.pdf"), "drawn second");
 }
 
 TEST_F(PreviewSinkTest, FilesAlreadyThereAreNeverOverwritten) {
@@ -84,7 +87,7 @@ TEST_F(PreviewSinkTest, FilesAlreadyThereAreNeverOverwritten) {
   send_text(*p, "job");
   p->end_job();
   ASSERT_EQ(renderer->paths.size(), 1u);
-  EXPECT_EQ(renderer->paths[0], (dir / "out/preview-0003.pdf").string());
+  EXPECT_EQ(read(dir / "out/preview-0003.pdf"), "drawn job");
   EXPECT_EQ(read(dir / "out/preview-0001.pdf"), "kept");
 }
 
@@ -104,6 +107,17 @@ TEST_F(PreviewSinkTest, AJobThatCannotBeDrawnIsKeptWithTheReason) {
   EXPECT_NE(read(dir / "out/preview-0001.txt").find("no room"), std::string::npos);
 }
 
+TEST_F(PreviewSinkTest, AJobThatCannotBeDrawnLeavesNoBrokenDrawing) {
+  renderer->failure = "no room";
+  auto p = ports("preview:out");
+  send_text(*p, "job");
+  p->end_job();
+  ASSERT_EQ(renderer->paths.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir / "out/preview-0001.pdf"));
+  EXPECT_FALSE(fs::exists(renderer->paths[0]));
+  EXPECT_TRUE(fs::exists(dir / "out/preview-0001.prn"));
+}
+
 TEST_F(PreviewSinkTest, AJobThatPrintsNothingLeavesNoFileAndNoGapInTheNumbers) {
   auto p = ports("preview:out");
   send_text(*p, "\x1b@");
@@ -111,7 +125,7 @@ TEST_F(PreviewSinkTest, AJobThatPrintsNothingLeavesNoFileAndNoGapInTheNumbers) {
   send_text(*p, "text");
   p->end_job();
   ASSERT_EQ(renderer->paths.size(), 2u);
-  EXPECT_EQ(renderer->paths[1], (dir / "out/preview-0001.pdf").string());
+  EXPECT_EQ(read(dir / "out/preview-0001.pdf"), "drawn text");
   EXPECT_FALSE(fs::exists(dir / "out/preview-0001.prn"));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/codepage/cp437.h"
 #include "platform/dosfs/dosfs.h"
 #include "platform/recman/record_manager.h"
+#include "quorvel/preview/paper.h"
 
 namespace qv::preview {
 
@@ -73,9 +74,10 @@ std::optional<FormSource> read_form_source(const std::string& dir, const std::st
     ReadOnlyFile index(rm, catalog);
     if (index.open_status() != 0) continue;
     any_catalog = true;
-    for (int16_t st = index.read(op::kGetFirst); st == 0 && !found; st = index.read(op::kGetNext)) {
+    for (int16_t st = index.read(op::kGetFirst); st == 0; st = index.read(op::kGetNext)) {
       form.record = record_from<records::FormIndexRecord>(index.data());
       found = platform::equal_ignoring_ascii_case(form.record.name(), name);
+      if (found) break;
     }
     if (found) break;
   }
@@ -94,8 +96,8 @@ std::optional<FormSource> read_form_source(const std::string& dir, const std::st
 }
 
 std::vector<BlankLabel> blank_labels(const FormSource& form, const PrinterConfig& config) {
-  const double line = form.record.line_spacing() == 'C' ? 1.0 / 24 : 1.0 / 6;
-  const double column = form.record.char_spacing() == 'C' ? 7.0 / 120 : 0.1;
+  const double line = form_line_in(form.record);
+  const double column = form_column_in(form.record);
   std::vector<BlankLabel> out;
   for (const records::BlankRecord& b : form.blanks) {
     if (b.length() <= 0 || b.print_flag() == 'N' || b.row() == 0xFFFF) continue;

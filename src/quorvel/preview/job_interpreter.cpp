@@ -274,7 +274,7 @@ class Interpreter {
         head_.underline = (n & 0x80) != 0;
         break;
       case '$': move_to_x((b[2] | (b[3] << 8)) * 2); break;  // n/60 inch from the left edge
-      case '\\': {  // relative move in 1/120 inch (24-pin printers in letter quality count 1/180)
+      case '\\': {  // relative move in 1/120 inch; 24-pin letter quality (1/180) is not told apart
         const int16_t d = static_cast<int16_t>(b[2] | (b[3] << 8));
         move_to_x(head_.x + d);
         break;

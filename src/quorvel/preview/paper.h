@@ -26,6 +26,11 @@ struct Paper {
   double height_in() const { return static_cast<double>(height) / kVerticalUnitsPerInch; }
 };
 
+// A form's line spacing (1/6 inch, or 1/24 when compressed) and column
+// width (1/10 inch, or 7/120 when compressed), in inches.
+double form_line_in(const records::FormIndexRecord& form);
+double form_column_in(const records::FormIndexRecord& form);
+
 // The page of a form: (form length - 1) lines at the form's line spacing when
 // the catalog record sets a form length, else 11 inches; continuous unless
 // the form is hand-fed or sheet-fed.

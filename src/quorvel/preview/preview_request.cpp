@@ -14,15 +14,17 @@ OutputKind output_kind(const std::string& path) {
   return OutputKind::kUnknown;
 }
 
-PreviewResult preview_job(std::span<const uint8_t> job, const PreviewRequest& request, const std::string& out_path) {
+Interpretation interpret_job(std::span<const uint8_t> job, const PreviewRequest& request) {
+  return interpret_job(job, request.config, request.family.value_or(family_of(request.config)), request.paper);
+}
+
+PreviewResult write_preview(const Interpretation& pages, const PreviewRequest& request, const std::string& out_path) {
   PreviewResult result;
-  const OutputKind kind = output_kind(out_path);
+  const OutputKind kind = request.kind.value_or(output_kind(out_path));
   if (kind == OutputKind::kUnknown) {
     result.error = "the output " + out_path + " must end in .pdf or .png";
     return result;
   }
-  const PrinterFamily family = request.family.value_or(family_of(request.config));
-  const Interpretation pages = interpret_job(job, request.config, family, request.paper);
   result.pages = pages.pages.size();
   result.skipped = pages.skipped;
   result.truncated = pages.truncated;
@@ -36,6 +38,10 @@ PreviewResult preview_job(std::span<const uint8_t> job, const PreviewRequest& re
     result.error = write_png_pages(pages, output, out_path, &result.files);
   }
   return result;
+}
+
+PreviewResult preview_job(std::span<const uint8_t> job, const PreviewRequest& request, const std::string& out_path) {
+  return write_preview(interpret_job(job, request), request, out_path);
 }
 
 }  // namespace qv::preview

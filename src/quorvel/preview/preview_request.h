@@ -13,11 +13,15 @@
 
 namespace qv::preview {
 
+enum class OutputKind { kPdf, kPng, kUnknown };
+OutputKind output_kind(const std::string& path);
+
 struct PreviewRequest {
   PrinterConfig config;
   std::optional<PrinterFamily> family;  // else from the configuration
   Paper paper;
   OutputOptions output;                 // decor's page size is set from `paper`
+  std::optional<OutputKind> kind;       // else from the output name's extension
 };
 
 struct PreviewResult {
@@ -28,9 +32,11 @@ struct PreviewResult {
   bool truncated = false;
 };
 
-enum class OutputKind { kPdf, kPng, kUnknown };
-OutputKind output_kind(const std::string& path);
-
+// The job read with the request's configuration, family and paper.
+Interpretation interpret_job(std::span<const uint8_t> job, const PreviewRequest& request);
+// An interpreted job drawn into `out_path`, sized to the request's paper.
+PreviewResult write_preview(const Interpretation& pages, const PreviewRequest& request, const std::string& out_path);
+// Both of the above.
 PreviewResult preview_job(std::span<const uint8_t> job, const PreviewRequest& request, const std::string& out_path);
 
 }  // namespace qv::preview

@@ -50,6 +50,16 @@ TEST_F(SinkRendererTest, TheSettingsAreAskedForWhenTheJobEnds) {
   EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
 }
 
+TEST_F(SinkRendererTest, APdfIsDrawnUnderATemporaryName) {
+  SinkRenderer renderer;
+  const std::string path = (dir / "d.pdf.tmp").string();
+  const platform::RenderResult r = renderer.render({'A'}, path);
+  ASSERT_TRUE(r.drawn) << r.problem;
+  std::ifstream in(path, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+}
+
 TEST_F(SinkRendererTest, AFileThatCannotBeWrittenIsReported) {
   SinkRenderer renderer;
   const platform::RenderResult r = renderer.render({'A'}, (dir / "missing/c.pdf").string());

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       return qv::preview::SinkPreviewSettings{program.printer, qv::preview::paper_for_form(program.index.record)};
     };
     status = qv::run_quorvel(program, options.args);
-    // Jobs still open when the program ends are drawn without it.
+    // Jobs the program left open are ended while its configuration and form can still be asked.
     machine->printers().end_job();
     preview->settings = nullptr;
   }
