@@ -90,6 +90,9 @@ struct ServerRecordManager::State {
   std::vector<std::unique_ptr<ServerFile>> files;
   bool in_transaction = false;
   int16_t transaction_failure = 0;
+  // A reconnect found a table's lock taken by a program that has it to
+  // itself: every request tries to take the locks again first (else 85).
+  bool locks_missing = false;
 
   std::string schema() const { return conn.quote(choice.schema); }
   std::string catalog() const { return schema() + ".recman_files"; }
@@ -97,6 +100,8 @@ struct ServerRecordManager::State {
   // Connects (again) and takes the lock of every open table again: 0, 2
   // when the server cannot be reached, 85 when a lock is taken elsewhere.
   int16_t reconnect();
+  // Takes the "in use" lock of every open table: 0, 85, or the failure.
+  int16_t take_locks();
   // A request that reads: run once more on a new connection when the
   // connection was lost, as it wrote nothing.
   int16_t reading(const std::function<int16_t()>& body);
@@ -116,6 +121,9 @@ struct ServerRecordManager::State {
   int16_t create(std::span<uint8_t> data, std::span<uint8_t> key);
   int16_t stat(ServerHandle& h, std::span<uint8_t> data);
   int16_t take_alone(std::string_view name, bool then_remove);
+  // Inside a write: the table's lock taken exclusively until the commit, 0
+  // or 85 while any program has it open.
+  int16_t lock_alone(int64_t lock);
 
   int16_t begin_transaction();
   int16_t end_transaction();
