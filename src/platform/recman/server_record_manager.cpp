@@ -295,7 +295,7 @@ int16_t ServerRecordManager::State::create(std::span<uint8_t> data, std::span<ui
       return failed();
     return kSuccess;
   });
-  return status == kIoError ? kCreateIoError : status;
+  return status;
 }
 
 int16_t ServerRecordManager::State::stat(ServerHandle& h, std::span<uint8_t> data) {
