@@ -45,7 +45,7 @@ TEST(ServerNames, DosNamesMapToSafeTablesAndBack) {
 }
 
 TEST(ServerNames, TablesTheMappingNeverMakesNameNoFile) {
-  for (const char* table : {"recman_files", "A_2", "A_41B", "A_zz", "", "a"}) {
+  for (const char* table : {"recman_files", "A_2", "A_41B", "A_zz", "", "a", "DIR_5CX", "C_3AX", "A_2FB"}) {
     SCOPED_TRACE(table);
     EXPECT_FALSE(recman::file_for_table(table));
   }
@@ -54,6 +54,7 @@ TEST(ServerNames, TablesTheMappingNeverMakesNameNoFile) {
   EXPECT_TRUE(recman::table_for_file(std::string(60, 'A')));
   EXPECT_FALSE(recman::table_for_file(std::string(61, 'A'))) << "longer than the server keeps";
   EXPECT_FALSE(recman::table_for_file(std::string(21, '.'))) << "63 bytes once encoded";
+  EXPECT_FALSE(recman::file_for_table(std::string(61, 'A')));
 }
 
 TEST(ServerReach, AServerThatCannotBeReachedGives2WithItsMessage) {
