@@ -228,6 +228,7 @@ int16_t ServerRecordManager::State::open(PositionBlock& block, std::span<uint8_t
       return found;
     });
     if (status != kSuccess) return status;
+    opened->make_statements(catalog());
     file = opened.get();
     files.push_back(std::move(opened));
   }
@@ -304,7 +305,7 @@ int16_t ServerRecordManager::State::stat(ServerHandle& h, std::span<uint8_t> dat
   int16_t status = reading([&]() -> int16_t {
     ServerParams p;
     ServerResult r;
-    if (!conn.run(f.tag + "count", server_sql::count(f.table), p, r)) return failed();
+    if (!conn.run(f.count.name, f.count.sql, p, r)) return failed();
     image = stat_image(f.def, static_cast<uint32_t>(r.integer(0, 0)));
     return kSuccess;
   });

@@ -85,3 +85,27 @@ std::string create_table(const std::string& t, const std::string& index_prefix, 
 }
 
 }  // namespace platform::recman::server_sql
+
+namespace platform::recman {
+
+void ServerFile::make_statements(const std::string& catalog) {
+  auto named = [this](const std::string& what, std::string sql) { return TableStatement{tag + what, std::move(sql)}; };
+  keys.clear();
+  for (int k = 0; k < int(def.keys.size()); ++k) {
+    const std::string n = std::to_string(k);
+    keys.push_back({named("first" + n, server_sql::key_first(table, k)), named("last" + n, server_sql::key_last(table, k)),
+                    named("ge" + n, server_sql::key_ge(table, k)), named("gt" + n, server_sql::key_gt(table, k)),
+                    named("le" + n, server_sql::key_le(table, k)), named("after" + n, server_sql::key_after(table, k)),
+                    named("before" + n, server_sql::key_before(table, k))});
+  }
+  at = named("at", server_sql::by_position(table, def));
+  at_for_update = named("at_for_update", server_sql::by_position_for_update(table, def));
+  step = named("step", server_sql::step_after(table));
+  count = named("count", server_sql::count(table));
+  insert = named("insert", server_sql::insert(table, catalog, def));
+  update = named("update", server_sql::update(table, def));
+  erase = named("erase", server_sql::erase(table));
+  next_number = named("next_number", server_sql::next_number(catalog));
+}
+
+}  // namespace platform::recman

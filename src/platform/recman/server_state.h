@@ -18,6 +18,16 @@
 
 namespace platform::recman {
 
+// A statement of one table: the name it is prepared under and its SQL,
+// both made once when the table is opened.
+struct TableStatement {
+  std::string name, sql;
+};
+
+struct KeyQueries {
+  TableStatement first, last, ge, gt, le, after, before;
+};
+
 // One table open in this program, shared by the blocks that opened it; its
 // "in use" advisory lock is held (shared) while any block has it open.
 struct ServerFile {
@@ -27,6 +37,11 @@ struct ServerFile {
   int64_t lock = 0;
   FileDefinition def;
   int references = 0;
+
+  std::vector<KeyQueries> keys;
+  TableStatement at, at_for_update, step, count, insert, update, erase, next_number;
+  // Makes the statements once `table`, `tag` and `def` are known.
+  void make_statements(const std::string& catalog);
 };
 
 // Where a handle stands: logically (key, key bytes, sequence) and
