@@ -104,7 +104,7 @@ int16_t State::get_adjacent(ServerHandle& h, bool forward, std::span<uint8_t> da
   return reading([&]() -> int16_t {
     ServerParams p;
     p.add(std::span<const uint8_t>(c.key_bytes));
-    p.add(c.sequence);
+    if (f.def.keys[size_t(k)].duplicates()) p.add(c.sequence);
     ServerResult r;
     const TableStatement& s = forward ? f.keys[size_t(k)].after : f.keys[size_t(k)].before;
     if (!conn.run(s.name, s.sql, p, r)) return failed();

@@ -74,6 +74,14 @@ std::string key_gt(const std::string& table, int k);
 std::string key_le(const std::string& table, int k);
 std::string key_after(const std::string& table, int k);    // $1 key bytes, $2 sequence
 std::string key_before(const std::string& table, int k);
+// The same on a unique key, whose sequence is always 0: after and before a
+// record are greater and less than its key bytes ($1).
+std::string unique_first(const std::string& table, int k);
+std::string unique_last(const std::string& table, int k);
+std::string unique_ge(const std::string& table, int k);
+std::string unique_gt(const std::string& table, int k);
+std::string unique_le(const std::string& table, int k);
+std::string unique_lt(const std::string& table, int k);
 std::string by_position(const std::string& table, const FileDefinition& def);  // $1 pos
 std::string by_position_for_update(const std::string& table, const FileDefinition& def);
 std::string step_after(const std::string& table);           // pos, data, ver; $1 pos
