@@ -66,6 +66,7 @@ struct TestDatabase {
   ~TestDatabase() {
     if (choice.url.empty()) return;
     PGconn* c = PQconnectdb(choice.url.c_str());
+    PQclear(PQexec(c, "SET client_min_messages = warning"));
     std::string quoted = "\"";
     for (char ch : choice.schema) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
     PQclear(PQexec(c, ("DROP SCHEMA IF EXISTS " + quoted + "\" CASCADE").c_str()));

@@ -200,6 +200,36 @@ TEST_F(ServerRecordManagerTest, AFileTakenAloneWhileDisconnectedGives85UntilItIs
   EXPECT_EQ(second.check_alone("T.DAT"), st::kSuccess);
 }
 
+// The server refuses every insert into T.DAT as it does when its disk is
+// full (SQLSTATE 53100).
+void fill_the_disk(const TestDatabase& db) {
+  std::string schema;
+  for (char c : db.choice.schema) schema += c == '"' ? std::string("\"\"") : std::string(1, c);
+  const std::string s = "\"" + schema + "\"";
+  EXPECT_EQ(db.sql("CREATE FUNCTION " + s + ".disk_full() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                   "'could not extend file: No space left on device' USING ERRCODE = '53100'; END $$; "
+                   "CREATE TRIGGER disk_full BEFORE INSERT ON " + s + ".\"T_2EDAT\" FOR EACH ROW EXECUTE FUNCTION " + s +
+                   ".disk_full()"),
+            "");
+}
+
+TEST_F(ServerRecordManagerTest, AFullDiskGives18WithTheServersWordsAndStoresNothing) {
+  ASSERT_EQ(insert("aaaa"), st::kSuccess);
+  fill_the_disk(db);
+  EXPECT_EQ(insert("bbbb"), st::kDiskFull);
+  EXPECT_NE(rm.server_message().find("No space left"), std::string::npos) << rm.server_message();
+  EXPECT_EQ(h.call(op::kGetFirst), st::kSuccess) << "reads go on";
+  h.data[10] = 'u';
+  EXPECT_EQ(h.call(op::kUpdate), st::kSuccess) << "so do writes that need no room";
+  // Inside a transaction the failure takes all of it down.
+  ASSERT_EQ(control(op::kBeginTransaction), st::kSuccess);
+  ASSERT_EQ(h.call(op::kDelete), st::kSuccess);
+  EXPECT_EQ(insert("cccc"), st::kDiskFull);
+  EXPECT_EQ(insert("dddd"), st::kDiskFull);
+  EXPECT_EQ(control(op::kEndTransaction), st::kDiskFull);
+  EXPECT_EQ(stored(), 1u) << "the delete went with it";
+}
+
 TEST_F(ServerRecordManagerTest, ServerFailuresKeepTheServersMessage) {
   // The table pulled from under the program: the server's own words come
   // back with status 2.
