@@ -200,6 +200,34 @@ TEST_F(ServerRecordManagerTest, AFileTakenAloneWhileDisconnectedGives85UntilItIs
   EXPECT_EQ(second.check_alone("T.DAT"), st::kSuccess);
 }
 
+TEST_F(ServerRecordManagerTest, AFileCreatedAnewByAnotherProgramIsReadAsItIsNow) {
+  ASSERT_EQ(insert("aaaa"), st::kSuccess);
+  ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
+  ASSERT_EQ(h.close(), st::kSuccess);
+  RecordManager other(fs, db.choice);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> def;
+  } definitions[] = {
+      {"the same definition", make_definition(kLen, {{1, 8, kDup | kMod}})},
+      {"another definition", make_definition(kLen + 8, {{3, 4, 0}, {1, 2, kDup}})},
+  };
+  for (const auto& d : definitions) {
+    SCOPED_TRACE(d.what);
+    ASSERT_EQ(create_file(other, "T.DAT", d.def), st::kSuccess);
+    Handle o(other);
+    ASSERT_EQ(o.open("T.DAT"), st::kSuccess);
+    o.set_record("bbbbcccc");
+    ASSERT_EQ(o.call(op::kInsert), st::kSuccess);
+    ASSERT_EQ(o.close(), st::kSuccess);
+    ASSERT_EQ(h.open("T.DAT"), st::kSuccess);
+    ASSERT_EQ(h.call(op::kGetFirst), st::kSuccess);
+    EXPECT_EQ(h.text(), "bbbbcccc");
+    EXPECT_EQ(h.call(op::kGetNext), st::kEndOfFile);
+    ASSERT_EQ(h.close(), st::kSuccess);
+  }
+}
+
 // The server refuses every insert into T.DAT as it does when its disk is
 // full (SQLSTATE 53100).
 void fill_the_disk(const TestDatabase& db) {

@@ -49,13 +49,18 @@ int16_t ServerConnection::reconnect() {
   lost_ = false;
   // Notices (a table not there to drop) are not the program's to show.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-  ServerResult r(PQexec(conn_, "SET client_min_messages = warning"));
+  // A write waits for another program's transaction as long as on SQLite
+  // files, then gives 85.
+  ServerResult r(PQexec(conn_, "SET client_min_messages = warning; SET lock_timeout = '5s'"));
   return kSuccess;
 }
 
 bool ServerConnection::finish(ServerResult& out) {
   ExecStatusType st = out.get() ? PQresultStatus(out.get()) : PGRES_FATAL_ERROR;
-  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return true;
+  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+    lost_ = false;
+    return true;
+  }
   const char* state = out.get() ? PQresultErrorField(out.get(), PG_DIAG_SQLSTATE) : nullptr;
   const char* primary = out.get() ? PQresultErrorField(out.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   message_ = trimmed(primary ? primary : PQerrorMessage(conn_));

@@ -192,7 +192,6 @@ int16_t ServerRecordManager::State::open(PositionBlock& block, std::span<uint8_t
     auto opened = std::make_unique<ServerFile>();
     opened->name = name;
     opened->table = schema() + "." + conn.quote(*table);
-    opened->tag = "f" + std::to_string(next_tag++) + "_";
     opened->lock = lock_key(choice.schema, *table);
     int16_t status = reading([&]() -> int16_t {
       ServerParams p;
@@ -228,6 +227,11 @@ int16_t ServerRecordManager::State::open(PositionBlock& block, std::span<uint8_t
       return found;
     });
     if (status != kSuccess) return status;
+    // Named after the table and its definition: a table opened again uses
+    // what this session prepared for it, and one created anew with another
+    // definition gets statements of its own.
+    const std::string bytes(opened->def.bytes.begin(), opened->def.bytes.end());
+    opened->tag = "q" + std::to_string(static_cast<uint64_t>(lock_key(*table, bytes))) + "_";
     opened->make_statements(catalog());
     file = opened.get();
     files.push_back(std::move(opened));

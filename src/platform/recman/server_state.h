@@ -108,7 +108,6 @@ struct ServerRecordManager::State {
   ServerConnection conn;
   bool loaded = true;
   uint32_t next_handle = 1;
-  uint64_t next_tag = 1;
   std::map<uint32_t, ServerHandle> handles;
   std::vector<std::unique_ptr<ServerFile>> files;
   bool in_transaction = false;
