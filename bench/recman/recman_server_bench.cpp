@@ -94,6 +94,7 @@ void check(bool ok, const char* what) {
 struct Result {
   Timing insert, get, scan, update, erase;
   long scanned = 0;
+  Timing use;  // open, Stat and Get First on the full file, as a program starting on a form
 };
 
 // ---- through the record manager ------------------------------------------
@@ -139,6 +140,13 @@ Result run_recman(const std::string& url, const std::string& schema, const Workl
   r.scan = seconds([&] {
     for (int16_t s = rm.call(op::kGetFirst, pb, data, key, 0); s == 0; s = rm.call(op::kGetNext, pb, data, key, 0))
       ++r.scanned;
+  });
+  check(rm.call(op::kClose, pb, data, key, 0) == 0, "close");
+  r.use = seconds([&] {
+    std::memcpy(key.data(), "BENCH.FE", 9);
+    check(rm.call(op::kOpen, pb, data, key, -1) == 0, "open again");
+    check(rm.call(op::kStat, pb, data, key, 0) == 0, "stat");
+    check(rm.call(op::kGetFirst, pb, data, key, 0) == 0, "get first");
   });
   r.update = seconds([&] {
     for (int i : w.updates) {
@@ -329,6 +337,7 @@ int main(int argc, char** argv) {
       (best.*field).wall = std::min((best.*field).wall, (r.*field).wall);
       (best.*field).cpu = std::min((best.*field).cpu, (r.*field).cpu);
     }
+    best.use.wall = std::min(best.use.wall, r.use.wall);
   };
   const std::string tag = std::to_string(::getpid());
   for (int round = 0; round < rounds; ++round) {
@@ -354,5 +363,6 @@ int main(int argc, char** argv) {
   row("get next scan (records)", size_t(rm.scanned), rm.scan, raw.scan);
   row("get equal + update", w.updates.size(), rm.update, raw.update);
   row("get equal + delete", w.deletes.size(), rm.erase, raw.erase);
+  std::printf("\nopen + stat + get first of %d records through recman: %.1f ms\n", n, 1e3 * rm.use.wall);
   return 0;
 }
