@@ -194,7 +194,8 @@ DatabaseFile::~DatabaseFile() {
     for (Statement* s : {&k.first, &k.last, &k.ge, &k.gt, &k.le, &k.after, &k.before}) s->finalize();
   }
   for (Statement* s : {&by_position, &step_after, &version_at, &insert, &erase, &count, &highest_position,
-                       &kept_position, &begin_transaction, &commit_transaction, &rollback_transaction})
+                       &kept_position, &begin_transaction, &commit_transaction, &rollback_transaction,
+                       &data_version})
     s->finalize();
   group_last_sequence.clear();
   updates_.clear();
@@ -271,16 +272,31 @@ int16_t DatabaseFile::begin_write() {
   StatementScope scope(begin_transaction);
   int rc = begin_transaction.step();
   if (rc != SQLITE_DONE) return status_of(rc);
-  // Under the write lock nobody else changes the header now.
-  std::optional<std::array<uint8_t, 96>> now = log_header();
-  unchanged_since_write_ = now && log_after_write_ && *now == *log_after_write_;
-  if (!unchanged_since_write_) known_last_position_.reset();
+  // Under the write lock nobody else commits now.
+  version_at_begin_.reset();
+  {
+    StatementScope version(data_version);
+    if (data_version.step() == SQLITE_ROW) version_at_begin_ = data_version.integer(0);
+  }
+  unchanged_since_write_ = version_at_begin_ && version_trusted_ && *version_at_begin_ == *version_trusted_;
+  if (!unchanged_since_write_) {
+    known_last_position_.reset();
+    last_sequence.reset();
+  }
   return kSuccess;
 }
 
 void DatabaseFile::wrote(std::optional<int64_t> last_position_given) {
-  log_after_write_ = log_header();
   if (last_position_given) known_last_position_ = last_position_given;
+  // Trusted from here on when nothing changed elsewhere, or when this
+  // write read both again under the write lock.
+  const bool sequences_known =
+      last_sequence || std::none_of(definition_.keys.begin(), definition_.keys.end(),
+                                    [](const KeyDefinition& k) { return k.duplicates(); });
+  if (version_at_begin_ && (unchanged_since_write_ || (known_last_position_ && sequences_known)))
+    version_trusted_ = version_at_begin_;
+  else
+    version_trusted_.reset();
 }
 
 int DatabaseFile::commit() {
@@ -445,7 +461,8 @@ int16_t DatabaseFile::prepare_all() {
                                                      {&kept_position, sql_kept_position()},
                                                      {&begin_transaction, "BEGIN IMMEDIATE"},
                                                      {&commit_transaction, "COMMIT"},
-                                                     {&rollback_transaction, "ROLLBACK"}};
+                                                     {&rollback_transaction, "ROLLBACK"},
+                                                     {&data_version, "PRAGMA data_version"}};
   for (const auto& [stmt, sql] : list) {
     if (stmt->prepare(db_, sql) != SQLITE_OK) return kNotARecordManagerFile;
   }

@@ -66,7 +66,7 @@ class DatabaseFile {
 
   KeyStatements& key(int k) { return keys_[static_cast<size_t>(k)]; }
   Statement by_position, step_after, version_at, insert, erase, count, highest_position, kept_position;
-  Statement begin_transaction, commit_transaction, rollback_transaction;
+  Statement begin_transaction, commit_transaction, rollback_transaction, data_version;
   // Per key with duplicates, the highest sequence in a group.
   std::vector<std::unique_ptr<Statement>> group_last_sequence;
   // The update that rewrites the keys in `changed` (bit K for key K); each
@@ -151,10 +151,15 @@ class DatabaseFile {
   bool versioned_ = true;   // records carry their version
   bool through_log_ = false;
   std::optional<std::array<uint8_t, 96>> log_seen_;
-  // The log index header as this program's last write left it, and whether
-  // the write begun now finds it so: then no other program has written
-  // since, and the last position and sequences known here are the file's.
-  std::optional<std::array<uint8_t, 96>> log_after_write_;
+  // SQLite's data version when the last position and the sequences known
+  // here were last the file's, and whether the write begun now (under the
+  // write lock) finds it unchanged. The version moves with every commit of
+  // another connection and never with this one's. A write that finds it
+  // changed forgets what it knew and reads it again as it needs it; only a
+  // write that read all of it again, or began trusting it, passes the
+  // trust on. (The log header read after a commit could not prove this:
+  // another program may commit between the commit and the read.)
+  std::optional<int64_t> version_trusted_, version_at_begin_;
   bool unchanged_since_write_ = false;
   std::optional<int64_t> known_last_position_;
   bool held_ = false;       // inside the caller's transaction
