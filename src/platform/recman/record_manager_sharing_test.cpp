@@ -148,6 +148,18 @@ TEST_P(RecordManagerSharingTest, DuplicatesFromBothProgramsKeepInsertionOrder) {
   EXPECT_EQ(keys_in_order(theirs, 1), keys_in_order(mine, 1));
 }
 
+// A save that changes no key, between the other program's insert and this
+// one's next, leaves this one to find where its groups end again: duplicates
+// still keep their order, and no insert is refused.
+TEST_P(RecordManagerSharingTest, AnInsertAfterOwnSaveGoesPastTheOthersDuplicates) {
+  ASSERT_EQ(insert(mine, "00000001same"), st::kSuccess);
+  ASSERT_EQ(insert(theirs, "00000002same"), st::kSuccess);
+  mine.data[20] = 'u';
+  ASSERT_EQ(mine.call(op::kUpdate), st::kSuccess);
+  ASSERT_EQ(insert(mine, "00000003same"), st::kSuccess);
+  EXPECT_EQ(keys_in_order(theirs, 1), (std::vector<std::string>{"00000001", "00000002", "00000003"}));
+}
+
 // Both read the same record; the first save wins, the second is refused
 // with 80 and changes nothing until its program reads the record again.
 TEST_P(RecordManagerSharingTest, TheSecondSaveOfARecordChangedMeanwhileIsRefused) {
