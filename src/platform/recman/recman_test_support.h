@@ -2,7 +2,9 @@
 // Helpers for the record manager's tests: a scratch directory, file
 // definitions built field by field, and a handle that issues requests.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -26,6 +28,84 @@ struct ScratchDir {
   ~ScratchDir() { std::filesystem::remove_all(path); }
   std::string file(const std::string& name) const { return path + "/" + name; }
   std::string path;
+};
+
+// The backends the suites run on. The server's suites need a URL in
+// QV_TEST_POSTGRES_URL (scripts/pg-test-cluster starts a private server);
+// without one they are skipped, or fail when CI=1.
+enum class Backend { kSqlite, kPostgres };
+
+inline std::string backend_name(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::kSqlite ? "sqlite" : "postgresql";
+}
+
+// Where one test keeps its files: the scratch directory on SQLite, a schema
+// of its own on the server (its name holding quotes, spaces and SQL words,
+// as a data directory's name may), dropped again at the end.
+struct TestDatabase {
+  explicit TestDatabase(Backend backend) {
+    if (backend == Backend::kSqlite) return;
+    const char* url = std::getenv("QV_TEST_POSTGRES_URL");
+    if (!url || !*url) {
+      missing = "QV_TEST_POSTGRES_URL is not set: start a server with scripts/pg-test-cluster";
+      return;
+    }
+    static int counter = 0;
+    const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    // The application name tells this test's sessions from those of the
+    // tests running beside it, for cut_connections().
+    application = "qvtest_" + id;
+    std::string base = url;
+    if (base.starts_with("postgres")) {
+      choice.url = base + (base.find('?') == std::string::npos ? "?" : "&") + "application_name=" + application;
+    } else {
+      choice.url = base + " application_name=" + application;
+    }
+    choice.schema = "qv \"test\" drop table; " + id;
+  }
+  ~TestDatabase() {
+    if (choice.url.empty()) return;
+    PGconn* c = PQconnectdb(choice.url.c_str());
+    PQclear(PQexec(c, "SET client_min_messages = warning"));
+    std::string quoted = "\"";
+    for (char ch : choice.schema) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    PQclear(PQexec(c, ("DROP SCHEMA IF EXISTS " + quoted + "\" CASCADE").c_str()));
+    PQfinish(c);
+  }
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  // In a fixture's SetUp: skips (fails under CI=1) when the server is not
+  // there to test.
+  void require() const {
+    if (missing.empty()) return;
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "1") FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  bool on_server() const { return !choice.url.empty(); }
+
+  // SQL run on a session of its own (not one of the record managers').
+  std::string sql(const std::string& text) const {
+    PGconn* c = PQconnectdb(std::getenv("QV_TEST_POSTGRES_URL"));
+    PGresult* r = PQexec(c, text.c_str());
+    std::string answer = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+      answer = std::string("error: ") + PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    return answer;
+  }
+  // Ends every server session of this test's record managers, as a server
+  // restart or a network failure would, and waits until they are gone.
+  void cut_connections() const {
+    sql("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity WHERE application_name = '" +
+        application + "'");
+  }
+
+  DatabaseChoice choice;
+  std::string application;
+  std::string missing;
 };
 
 struct KeyDef {
