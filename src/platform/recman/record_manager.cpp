@@ -12,6 +12,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/recman/record_manager_impl.h"
+#include "platform/recman/server_record_manager.h"
 
 namespace platform {
 
@@ -199,10 +200,17 @@ int16_t RecordManager::Impl::after_write(int16_t status) {
 }
 
 RecordManager::RecordManager(const DosFs& fs) : impl_(std::make_unique<Impl>(fs)) {}
+RecordManager::RecordManager(const DosFs& fs, const DatabaseChoice& choice) : impl_(std::make_unique<Impl>(fs)) {
+  if (choice.on_server()) server_ = std::make_unique<recman::ServerRecordManager>(choice);
+}
 RecordManager::~RecordManager() = default;
+
+int16_t RecordManager::connection_status() { return server_ ? server_->connection_status() : kSuccess; }
+std::string RecordManager::server_message() const { return server_ ? server_->server_message() : std::string(); }
 
 int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::span<uint8_t> data,
                             std::span<uint8_t> key, int16_t key_number) {
+  if (server_) return server_->call(operation, position, data, key, key_number);
   Impl& m = *impl_;
   if (!m.loaded) return kNotLoaded;
   switch (operation) {
@@ -278,6 +286,7 @@ int16_t RecordManager::call(uint16_t operation, PositionBlock& position, std::sp
 }
 
 int16_t RecordManager::check_alone(std::string_view name) {
+  if (server_) return server_->check_alone(name);
   if (!impl_->loaded) return kNotLoaded;
   std::optional<std::string> path = impl_->fs.host_path(name);
   if (!path) return kFileNotFound;
@@ -293,6 +302,7 @@ int16_t RecordManager::check_alone(std::string_view name) {
 }
 
 int16_t RecordManager::remove(std::string_view name) {
+  if (server_) return server_->remove(name);
   if (!impl_->loaded) return kNotLoaded;
   std::optional<std::string> path = impl_->fs.host_path(name);
   if (!path) return kFileNotFound;
@@ -322,7 +332,10 @@ int16_t RecordManager::remove(std::string_view name) {
   return status;
 }
 
-void RecordManager::load() { impl_->loaded = true; }
-bool RecordManager::loaded() const { return impl_->loaded; }
+void RecordManager::load() {
+  if (server_) server_->load();
+  impl_->loaded = true;
+}
+bool RecordManager::loaded() const { return server_ ? server_->loaded() : impl_->loaded; }
 
 }  // namespace platform

@@ -1,16 +1,36 @@
 #pragma once
 // The keyed record manager: fixed-length records in files, keys by position
 // and length, operations by number and 16-bit status codes, each database one
-// SQLite file at the name the program uses.
+// SQLite file at the name the program uses, or one table of a PostgreSQL
+// schema.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 class DosFs;
+
+namespace recman {
+class ServerRecordManager;
+}
+
+// Where the record manager keeps its files: an empty `url` means SQLite
+// files in the data directory; otherwise a PostgreSQL URL
+// ("postgresql://..." or "postgres://...") or libpq connection string
+// ("host=... dbname=..."), every file one table in schema `schema`.
+struct DatabaseChoice {
+  std::string url;
+  std::string schema;
+  bool on_server() const { return !url.empty(); }
+};
+
+// Whether `text` names a PostgreSQL server: a postgresql:// or postgres://
+// URL, or a libpq connection string of keyword=value pairs.
+bool is_postgres_url(std::string_view text);
 
 namespace recman_op {
 constexpr uint16_t kOpen = 0, kClose = 1, kInsert = 2, kUpdate = 3, kDelete = 4, kGetEqual = 5, kGetNext = 6,
@@ -50,6 +70,11 @@ struct PositionBlock {
 class RecordManager {
  public:
   explicit RecordManager(const DosFs& fs);
+  // On the backend `choice` names: SQLite files through `fs` when its url
+  // is empty, else the PostgreSQL schema (connected at once; when that
+  // fails every request answers 2 and server_message() says why, until a
+  // later request connects).
+  RecordManager(const DosFs& fs, const DatabaseChoice& choice);
   ~RecordManager();
   RecordManager(const RecordManager&) = delete;
   RecordManager& operator=(const RecordManager&) = delete;
@@ -114,9 +139,19 @@ class RecordManager {
   void load();
   bool loaded() const;
 
+  // Whether the backend is reachable now: 0, or 2 when the server cannot
+  // be reached (always 0 on SQLite files).
+  int16_t connection_status();
+  // The server's own message for the last request that failed on it (2,
+  // 18, 85 from the server), for the caller to show with the status; empty
+  // on SQLite files and after a request that succeeded.
+  std::string server_message() const;
+  bool on_server() const { return server_ != nullptr; }
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<recman::ServerRecordManager> server_;
 };
 
 }  // namespace platform
