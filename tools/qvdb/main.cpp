@@ -36,7 +36,7 @@ int usage() {
 // The directory side's host path, the server side's choice.
 struct CopyEnds {
   std::string directory;
-  platform::DatabaseOption server;
+  platform::DatabaseChoice server;
   bool to_server = false;
 };
 
@@ -44,7 +44,7 @@ bool names_a_server(const std::string& word) {
   return word.find("://") != std::string::npos || platform::database_url_refused(word).empty();
 }
 
-int run_copy(std::vector<std::string> words, const platform::DatabaseOption& options) {
+int run_copy(std::vector<std::string> words, const platform::DatabaseChoice& options) {
   if (options.on_server()) {
     std::cerr << "qvdb: copy takes the server as FROM or TO, not as --database\n";
     return 2;
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     std::cout << "qvdb " QV_VERSION "\n";
     return 0;
   }
-  platform::DatabaseOption database;
+  platform::DatabaseChoice database;
   if (std::string reason = platform::take_database_options(words, database); !reason.empty()) {
     std::cerr << "qvdb: " << reason << "\n";
     return 2;

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-const std::string kDatabaseOption = "--database=";
+const std::string kDatabaseChoice = "--database=";
 const std::string kSchemaOption = "--schema=";
 const std::string kMask = "***";
 
@@ -157,12 +157,12 @@ std::string schema_for_directory(const std::string& host_directory) {
   return name;
 }
 
-std::string take_database_options(std::vector<std::string>& words, DatabaseOption& option) {
+std::string take_database_options(std::vector<std::string>& words, DatabaseChoice& option) {
   std::vector<std::string> rest;
   std::string refused;
   for (std::string& word : words) {
-    if (word.rfind(kDatabaseOption, 0) == 0) {
-      option.url = word.substr(kDatabaseOption.size());
+    if (word.rfind(kDatabaseChoice, 0) == 0) {
+      option.url = word.substr(kDatabaseChoice.size());
       if (std::string reason = database_url_refused(option.url); !reason.empty() && refused.empty()) {
         refused = reason;
       }
@@ -177,7 +177,7 @@ std::string take_database_options(std::vector<std::string>& words, DatabaseOptio
   return refused;
 }
 
-std::string settle_database_option(DatabaseOption& option, const std::string& default_schema) {
+std::string settle_database_option(DatabaseChoice& option, const std::string& default_schema) {
   if (!option.on_server()) {
     return option.schema.empty() ? "" : "--schema names a schema on the server: give --database=URL with it";
   }

@@ -1,23 +1,20 @@
 #pragma once
-// Where a program keeps its record-manager files: SQLite files beside the
-// program's names (the default), or tables of one schema on a PostgreSQL
-// server, chosen by `--database=URL` and `--schema=NAME` on the command line.
+// The command-line options that choose where a program keeps its
+// record-manager files (`DatabaseChoice`): SQLite files beside the program's
+// names (the default), or tables of one schema on a PostgreSQL server, by
+// `--database=URL` and `--schema=NAME`.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/recman/record_manager.h"
 
 namespace platform {
 
 // Longest schema name the server keeps whole (longer ones it would cut, so
 // two data directories could end up in one schema).
 constexpr std::size_t kMaxSchemaName = 63;
-
-struct DatabaseOption {
-  std::string url;     // postgresql://... or a key=value connection string; empty: SQLite files
-  std::string schema;  // --schema=NAME; empty: named after the data directory
-  bool on_server() const { return !url.empty(); }
-};
 
 // Why `url` is not a server address the client library takes, or "" when it
 // is one: a postgresql:// (or postgres://) URL, or a connection string of
@@ -39,11 +36,11 @@ std::string schema_for_directory(const std::string& host_directory);
 
 // Takes `--database=URL` and `--schema=NAME` out of `words` into `option`.
 // Returns "" or the reason the options are refused (the URL masked).
-std::string take_database_options(std::vector<std::string>& words, DatabaseOption& option);
+std::string take_database_options(std::vector<std::string>& words, DatabaseChoice& option);
 
 // Checks a finished choice: the URL, and a schema (given or `default_schema`)
 // that can name it. Fills in the schema; returns "" or the reason.
-std::string settle_database_option(DatabaseOption& option, const std::string& default_schema);
+std::string settle_database_option(DatabaseChoice& option, const std::string& default_schema);
 
 // The help lines of the two options, for each program's usage text.
 std::string database_usage_lines();

@@ -20,7 +20,7 @@ TEST_P(ServerAddress, IsTakenOrRefusedWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DatabaseOption, ServerAddress,
+    DatabaseChoice, ServerAddress,
     ::testing::Values(AddressCase{"Url", "postgresql://clerk@db.example/shop", true},
                       AddressCase{"ShortScheme", "postgres://clerk:secret@db.example:5432/shop", true},
                       AddressCase{"UrlWithSocketQuery", "postgresql:///shop?host=/run/postgresql", true},
@@ -51,7 +51,7 @@ TEST_P(PasswordMask, HidesEveryPassword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DatabaseOption, PasswordMask,
+    DatabaseChoice, PasswordMask,
     ::testing::Values(
         MaskCase{"UrlUserPassword", "postgresql://clerk:s3cret@db:5432/shop", "postgresql://clerk:***@db:5432/shop"},
         MaskCase{"UrlPasswordHoldingAt", "postgresql://clerk:a@b@db/shop", "postgresql://clerk:***@db/shop"},
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"OtherScheme", "mysql://clerk:pw@db", "mysql://clerk:***@db"}),
     [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
-TEST(DatabaseOption, RefusalsNeverShowThePassword) {
+TEST(DatabaseChoice, RefusalsNeverShowThePassword) {
   for (const char* url : {"mysql://clerk:s3cret@db/shop", "password=s3cret dbname", "password='s3cret"}) {
     const std::string reason = database_url_refused(url);
     EXPECT_FALSE(reason.empty()) << url;
@@ -75,48 +75,48 @@ TEST(DatabaseOption, RefusalsNeverShowThePassword) {
   }
 }
 
-TEST(DatabaseOption, OptionsAreTakenOutOfTheWords) {
+TEST(DatabaseChoice, OptionsAreTakenOutOfTheWords) {
   std::vector<std::string> words{"build", "--database=dbname=shop", "FILE.form", "--schema=front", "forms"};
-  DatabaseOption option;
+  DatabaseChoice option;
   EXPECT_EQ(take_database_options(words, option), "");
   EXPECT_EQ(words, (std::vector<std::string>{"build", "FILE.form", "forms"}));
   EXPECT_EQ(option.url, "dbname=shop");
   EXPECT_EQ(option.schema, "front");
 }
 
-TEST(DatabaseOption, ABadAddressIsRefusedAndMasked) {
+TEST(DatabaseChoice, ABadAddressIsRefusedAndMasked) {
   std::vector<std::string> words{"--database=mysql://u:hidden@db"};
-  DatabaseOption option;
+  DatabaseChoice option;
   const std::string reason = take_database_options(words, option);
   EXPECT_NE(reason, "");
   EXPECT_EQ(reason.find("hidden"), std::string::npos) << reason;
 }
 
-TEST(DatabaseOption, TheSchemaDefaultsToTheDataDirectorysLastFolder) {
+TEST(DatabaseChoice, TheSchemaDefaultsToTheDataDirectorysLastFolder) {
   EXPECT_EQ(schema_for_directory("/srv/shop/forms/"), "forms");
   EXPECT_EQ(schema_for_directory("/srv/shop/forms"), "forms");
   EXPECT_EQ(schema_for_directory("/srv/shop/forms/."), "forms");
   EXPECT_EQ(schema_for_directory("/srv/shop/forms/sub/.."), "forms");
   EXPECT_EQ(schema_for_directory("/"), "");
 
-  DatabaseOption option{"dbname=shop", ""};
+  DatabaseChoice option{"dbname=shop", ""};
   EXPECT_EQ(settle_database_option(option, "forms"), "");
   EXPECT_EQ(option.schema, "forms");
-  DatabaseOption named{"dbname=shop", "front"};
+  DatabaseChoice named{"dbname=shop", "front"};
   EXPECT_EQ(settle_database_option(named, "forms"), "");
   EXPECT_EQ(named.schema, "front");
 }
 
-TEST(DatabaseOption, ASchemaTheServerWouldCutOrCannotNameIsRefused) {
-  DatabaseOption root{"dbname=shop", ""};
+TEST(DatabaseChoice, ASchemaTheServerWouldCutOrCannotNameIsRefused) {
+  DatabaseChoice root{"dbname=shop", ""};
   EXPECT_NE(settle_database_option(root, ""), "");
-  DatabaseOption long_default{"dbname=shop", ""};
+  DatabaseChoice long_default{"dbname=shop", ""};
   EXPECT_NE(settle_database_option(long_default, std::string(kMaxSchemaName + 1, 'f')), "");
-  DatabaseOption longest{"dbname=shop", std::string(kMaxSchemaName, 'f')};
+  DatabaseChoice longest{"dbname=shop", std::string(kMaxSchemaName, 'f')};
   EXPECT_EQ(settle_database_option(longest, "forms"), "");
-  DatabaseOption files_only{"", "front"};
+  DatabaseChoice files_only{"", "front"};
   EXPECT_NE(settle_database_option(files_only, "forms"), "") << "a schema without a server does nothing";
-  DatabaseOption files{"", ""};
+  DatabaseChoice files{"", ""};
   EXPECT_EQ(settle_database_option(files, "forms"), "");
 }
 

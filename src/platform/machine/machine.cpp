@@ -10,7 +10,7 @@ constexpr uint64_t kIdleFlushIntervalMs = 33;
 
 Machine::Machine(std::unique_ptr<DisplayFrontEnd> front_end, std::unique_ptr<KeyboardDevice> keyboard,
                  std::unique_ptr<Clock> clock, std::unique_ptr<PrinterPorts> printers, DosFs fs,
-                 const DatabaseOption& database)
+                 const DatabaseChoice& database)
     : front_end_(std::move(front_end)),
       keyboard_(std::move(keyboard)),
       clock_(std::move(clock)),

@@ -20,7 +20,7 @@ class Machine {
  public:
   Machine(std::unique_ptr<DisplayFrontEnd> front_end, std::unique_ptr<KeyboardDevice> keyboard,
           std::unique_ptr<Clock> clock, std::unique_ptr<PrinterPorts> printers, DosFs fs,
-          const DatabaseOption& database = {});
+          const DatabaseChoice& database = {});
   ~Machine();
 
   Display display;

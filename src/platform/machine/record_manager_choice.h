@@ -11,11 +11,11 @@
 namespace platform {
 
 // SQLite files through `fs`, or the server and schema of `option`.
-std::unique_ptr<RecordManager> make_record_manager(const DosFs& fs, const DatabaseOption& option);
+std::unique_ptr<RecordManager> make_record_manager(const DosFs& fs, const DatabaseChoice& option);
 
 // "" on SQLite files, else " on the server HOST... (schema NAME)" with the
 // password masked: for a program's messages about where it works.
-std::string where_the_files_are(const DatabaseOption& option);
+std::string where_the_files_are(const DatabaseChoice& option);
 
 }  // namespace platform
 

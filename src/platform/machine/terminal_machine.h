@@ -17,7 +17,7 @@ struct TerminalOptions {
   std::map<char, std::string> drives;    // drive letter -> host directory
   bool quiet = false;                    // no terminal bell
   std::shared_ptr<JobRenderer> preview_renderer;  // draws the jobs of preview:DIR ports
-  DatabaseOption database;               // where the record-manager files are kept
+  DatabaseChoice database;               // where the record-manager files are kept
 };
 
 // Nothing and a message in `error` when standard input or output is not a terminal.

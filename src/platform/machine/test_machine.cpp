@@ -45,7 +45,7 @@ uint8_t MemoryPrinterPorts::status(int port) {
 }
 
 std::unique_ptr<Machine> make_test_machine(const std::string& working_dir, TestMachineParts* parts,
-                                           bool colour, const DatabaseOption& database) {
+                                           bool colour, const DatabaseChoice& database) {
   auto keyboard = std::make_unique<ScriptedKeyboard>();
   auto clock = std::make_unique<TestClock>();
   auto printers = std::make_unique<MemoryPrinterPorts>();
