@@ -2,7 +2,9 @@
 // Helpers for the record manager's tests: a scratch directory, file
 // definitions built field by field, and a handle that issues requests.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -26,6 +28,55 @@ struct ScratchDir {
   ~ScratchDir() { std::filesystem::remove_all(path); }
   std::string file(const std::string& name) const { return path + "/" + name; }
   std::string path;
+};
+
+// The backends the suites run on. The server's suites need a URL in
+// QV_TEST_POSTGRES_URL (scripts/pg-test-cluster starts a private server);
+// without one they are skipped, or fail when CI=1.
+enum class Backend { kSqlite, kPostgres };
+
+inline std::string backend_name(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::kSqlite ? "sqlite" : "postgresql";
+}
+
+// Where one test keeps its files: the scratch directory on SQLite, a schema
+// of its own on the server (its name holding quotes, spaces and SQL words,
+// as a data directory's name may), dropped again at the end.
+struct TestDatabase {
+  explicit TestDatabase(Backend backend) {
+    if (backend == Backend::kSqlite) return;
+    const char* url = std::getenv("QV_TEST_POSTGRES_URL");
+    if (!url || !*url) {
+      missing = "QV_TEST_POSTGRES_URL is not set: start a server with scripts/pg-test-cluster";
+      return;
+    }
+    static int counter = 0;
+    choice.url = url;
+    choice.schema = "qv \"test\" drop table; " + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  }
+  ~TestDatabase() {
+    if (choice.url.empty()) return;
+    PGconn* c = PQconnectdb(choice.url.c_str());
+    std::string quoted = "\"";
+    for (char ch : choice.schema) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    PQclear(PQexec(c, ("DROP SCHEMA IF EXISTS " + quoted + "\" CASCADE").c_str()));
+    PQfinish(c);
+  }
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  // In a fixture's SetUp: skips (fails under CI=1) when the server is not
+  // there to test.
+  void require() const {
+    if (missing.empty()) return;
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "1") FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  bool on_server() const { return !choice.url.empty(); }
+
+  DatabaseChoice choice;
+  std::string missing;
 };
 
 struct KeyDef {

@@ -201,7 +201,7 @@ int16_t RecordManager::Impl::after_write(int16_t status) {
 
 RecordManager::RecordManager(const DosFs& fs) : impl_(std::make_unique<Impl>(fs)) {}
 RecordManager::RecordManager(const DosFs& fs, const DatabaseChoice& choice) : impl_(std::make_unique<Impl>(fs)) {
-  if (choice.on_server()) server_ = std::make_unique<recman::ServerRecordManager>(choice);
+  if (choice.on_server()) server_ = std::make_unique<recman::ServerRecordManager>(fs, choice);
 }
 RecordManager::~RecordManager() = default;
 

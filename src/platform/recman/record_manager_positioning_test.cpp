@@ -28,7 +28,7 @@ using Labels = std::vector<std::string>;
 
 class Positioning {
  public:
-  Positioning() : fs_(dir_.path), rm_(fs_), h(rm_) {
+  explicit Positioning(Backend backend) : fs_(dir_.path), db_(backend), rm_(fs_, db_.choice), h(rm_) {
     EXPECT_EQ(create_file(rm_, "P.DAT", make_definition(kLen, {{1, 4, kDup | kMod}})), st::kSuccess);
     EXPECT_EQ(h.open("P.DAT"), st::kSuccess);
     // The group is inserted around its neighbours, so physical order is not key order.
@@ -82,6 +82,7 @@ class Positioning {
  private:
   ScratchDir dir_;
   DosFs fs_;
+  TestDatabase db_;
   RecordManager rm_;
   unsigned scribbles_ = 0;
 
@@ -212,14 +213,18 @@ const Case kCases[] = {
 struct Walk {
   const Case* c;
   bool forward;
+  Backend backend;
 };
 void PrintTo(const Walk& w, std::ostream* os) { *os << w.c->name << (w.forward ? " Next" : " Previous"); }
 
-class PositioningChain : public ::testing::TestWithParam<Walk> {};
+class PositioningChain : public ::testing::TestWithParam<Walk> {
+ protected:
+  void SetUp() override { TestDatabase(GetParam().backend).require(); }
+};
 
 TEST_P(PositioningChain, VisitsEveryRecordOnceInOrder) {
   const Walk& w = GetParam();
-  Positioning p;
+  Positioning p(w.backend);
   w.c->enter(p);
   EXPECT_EQ(p.stood_on, w.c->entered);
   EXPECT_EQ(p.chain(w.forward), w.forward ? w.c->next : w.c->previous);
@@ -227,16 +232,19 @@ TEST_P(PositioningChain, VisitsEveryRecordOnceInOrder) {
 
 std::vector<Walk> all_walks() {
   std::vector<Walk> walks;
-  for (const Case& c : kCases) {
-    walks.push_back({&c, true});
-    walks.push_back({&c, false});
+  for (Backend b : {Backend::kSqlite, Backend::kPostgres}) {
+    for (const Case& c : kCases) {
+      walks.push_back({&c, true, b});
+      walks.push_back({&c, false, b});
+    }
   }
   return walks;
 }
 
 INSTANTIATE_TEST_SUITE_P(Duplicates, PositioningChain, ::testing::ValuesIn(all_walks()),
                          [](const auto& info) {
-                           return std::string(info.param.c->name) + (info.param.forward ? "_Next" : "_Previous");
+                           return std::string(info.param.c->name) + (info.param.forward ? "_Next" : "_Previous") +
+                                  (info.param.backend == Backend::kSqlite ? "_sqlite" : "_postgresql");
                          });
 
 }  // namespace

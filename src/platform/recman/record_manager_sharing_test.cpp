@@ -34,13 +34,17 @@ uint32_t position_of(Handle& h) {
   return pos;
 }
 
-class RecordManagerSharingTest : public ::testing::Test {
+class RecordManagerSharingTest : public ::testing::TestWithParam<Backend> {
  protected:
-  RecordManagerSharingTest() : fs(dir.path), first_rm(fs), second_rm(fs), mine(first_rm), theirs(second_rm) {}
+  RecordManagerSharingTest()
+      : fs(dir.path), db(GetParam()), first_rm(fs, db.choice), second_rm(fs, db.choice), mine(first_rm),
+        theirs(second_rm) {}
 
   // A file with a unique key 0 (bytes 1-8) and a key 1 with duplicates
   // (bytes 9-12), open in both record managers.
   void SetUp() override {
+    db.require();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(create_file(first_rm, "SHARED.DAT", make_definition(kLen, {{1, 8, kMod}, {9, 4, kDup | kMod}})),
               st::kSuccess);
     ASSERT_EQ(mine.open("SHARED.DAT"), st::kSuccess);
@@ -60,11 +64,14 @@ class RecordManagerSharingTest : public ::testing::Test {
 
   ScratchDir dir;
   DosFs fs;
+  TestDatabase db;
   RecordManager first_rm, second_rm;
   Handle mine, theirs;
 };
 
-TEST_F(RecordManagerSharingTest, EachSeesTheOthersNewRecordsWhilePagingThrough) {
+INSTANTIATE_TEST_SUITE_P(Backends, RecordManagerSharingTest, ::testing::Values(Backend::kSqlite, Backend::kPostgres), backend_name);
+
+TEST_P(RecordManagerSharingTest, EachSeesTheOthersNewRecordsWhilePagingThrough) {
   ASSERT_EQ(insert(mine, "00000001aaaa"), st::kSuccess);
   ASSERT_EQ(insert(mine, "00000003aaaa"), st::kSuccess);
   ASSERT_EQ(mine.get(op::kGetFirst, 0, ""), st::kSuccess);
@@ -90,7 +97,7 @@ TEST_F(RecordManagerSharingTest, EachSeesTheOthersNewRecordsWhilePagingThrough) 
   EXPECT_EQ(stat_record_count(stat), 5u) << "the count follows the other program's inserts";
 }
 
-TEST_F(RecordManagerSharingTest, PositionsAreNeverGivenTwiceAcrossPrograms) {
+TEST_P(RecordManagerSharingTest, PositionsAreNeverGivenTwiceAcrossPrograms) {
   std::set<uint32_t> given;
   uint32_t last = 0;
   for (int i = 0; i < 6; ++i) {
@@ -112,7 +119,7 @@ TEST_F(RecordManagerSharingTest, PositionsAreNeverGivenTwiceAcrossPrograms) {
 // Between Begin and End Transaction the other program reads the file as it
 // was; it sees the records at End, and none of an aborted transaction, whose
 // positions are not given again.
-TEST_F(RecordManagerSharingTest, TheOtherProgramSeesATransactionsRecordsOnlyAtItsEnd) {
+TEST_P(RecordManagerSharingTest, TheOtherProgramSeesATransactionsRecordsOnlyAtItsEnd) {
   ASSERT_EQ(insert(mine, "00000001aaaa"), st::kSuccess);
   ASSERT_EQ(mine.call(op::kBeginTransaction), st::kSuccess);
   ASSERT_EQ(insert(mine, "00000002aaaa"), st::kSuccess);
@@ -132,7 +139,7 @@ TEST_F(RecordManagerSharingTest, TheOtherProgramSeesATransactionsRecordsOnlyAtIt
   EXPECT_EQ(keys_in_order(mine), (std::vector<std::string>{"00000001", "00000002", "00000003", "00000005"}));
 }
 
-TEST_F(RecordManagerSharingTest, DuplicatesFromBothProgramsKeepInsertionOrder) {
+TEST_P(RecordManagerSharingTest, DuplicatesFromBothProgramsKeepInsertionOrder) {
   ASSERT_EQ(insert(mine, "00000001same"), st::kSuccess);
   ASSERT_EQ(insert(theirs, "00000002same"), st::kSuccess);
   ASSERT_EQ(insert(mine, "00000003same"), st::kSuccess);
@@ -143,7 +150,7 @@ TEST_F(RecordManagerSharingTest, DuplicatesFromBothProgramsKeepInsertionOrder) {
 
 // Both read the same record; the first save wins, the second is refused
 // with 80 and changes nothing until its program reads the record again.
-TEST_F(RecordManagerSharingTest, TheSecondSaveOfARecordChangedMeanwhileIsRefused) {
+TEST_P(RecordManagerSharingTest, TheSecondSaveOfARecordChangedMeanwhileIsRefused) {
   ASSERT_EQ(insert(mine, "00000001aaaa first"), st::kSuccess);
   ASSERT_EQ(mine.get(op::kGetEqual, 0, "00000001"), st::kSuccess);
   ASSERT_EQ(theirs.get(op::kGetEqual, 0, "00000001"), st::kSuccess);
@@ -173,7 +180,7 @@ TEST_F(RecordManagerSharingTest, TheSecondSaveOfARecordChangedMeanwhileIsRefused
 
 // Records another program did not touch are saved as before, whatever else
 // it changed in the file.
-TEST_F(RecordManagerSharingTest, SavesOfOtherRecordsAreNotRefused) {
+TEST_P(RecordManagerSharingTest, SavesOfOtherRecordsAreNotRefused) {
   ASSERT_EQ(insert(mine, "00000001aaaa"), st::kSuccess);
   ASSERT_EQ(insert(mine, "00000002aaaa"), st::kSuccess);
   ASSERT_EQ(mine.get(op::kGetEqual, 0, "00000001"), st::kSuccess);
@@ -185,7 +192,7 @@ TEST_F(RecordManagerSharingTest, SavesOfOtherRecordsAreNotRefused) {
   EXPECT_EQ(mine.call(op::kUpdate), st::kSuccess);
 }
 
-TEST_F(RecordManagerSharingTest, ARecordDeletedUnderOnesPositionIsMissingAndItsNeighboursStay) {
+TEST_P(RecordManagerSharingTest, ARecordDeletedUnderOnesPositionIsMissingAndItsNeighboursStay) {
   for (const char* r : {"00000001aaaa", "00000002aaaa", "00000003aaaa"}) ASSERT_EQ(insert(mine, r), st::kSuccess);
   ASSERT_EQ(mine.get(op::kGetEqual, 0, "00000002"), st::kSuccess);
   ASSERT_EQ(theirs.get(op::kGetEqual, 0, "00000002"), st::kSuccess);
@@ -199,7 +206,7 @@ TEST_F(RecordManagerSharingTest, ARecordDeletedUnderOnesPositionIsMissingAndItsN
   EXPECT_EQ(mine.text().substr(0, 8), "00000001");
 }
 
-TEST_F(RecordManagerSharingTest, CreateAndRemoveWaitUntilNoProgramHasTheFileOpen) {
+TEST_P(RecordManagerSharingTest, CreateAndRemoveWaitUntilNoProgramHasTheFileOpen) {
   const std::vector<uint8_t> def = make_definition(kLen, {{1, 8, 0}});
   EXPECT_EQ(create_file(second_rm, "SHARED.DAT", def), st::kFileLocked);
   EXPECT_EQ(second_rm.remove("SHARED.DAT"), st::kFileLocked);
@@ -213,13 +220,13 @@ TEST_F(RecordManagerSharingTest, CreateAndRemoveWaitUntilNoProgramHasTheFileOpen
 // Another process: it holds the file open until told, or is killed.
 class OtherProcess {
  public:
-  explicit OtherProcess(const std::string& dir) {
+  OtherProcess(const std::string& dir, const DatabaseChoice& choice) {
     int ready[2];
     if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       DosFs fs(dir);
-      RecordManager rm(fs);
+      RecordManager rm(fs, choice);
       Handle h(rm);
       char c = h.open("SHARED.DAT") == st::kSuccess ? 'y' : 'n';
       if (::write(ready[1], &c, 1) != 1) ::_exit(3);
@@ -259,12 +266,12 @@ class OtherProcess {
   bool opened_ = false;
 };
 
-TEST_F(RecordManagerSharingTest, AnotherProcessWithTheFileOpenKeepsCreateOutUntilItClosesOrDies) {
+TEST_P(RecordManagerSharingTest, AnotherProcessWithTheFileOpenKeepsCreateOutUntilItClosesOrDies) {
   ASSERT_EQ(theirs.close(), st::kSuccess);
   ASSERT_EQ(mine.close(), st::kSuccess);
   const std::vector<uint8_t> def = make_definition(kLen, {{1, 8, 0}});
   {
-    OtherProcess other(dir.path);
+    OtherProcess other(dir.path, db.choice);
     ASSERT_TRUE(other.opened());
     EXPECT_EQ(create_file(first_rm, "SHARED.DAT", def), st::kFileLocked);
     EXPECT_EQ(first_rm.remove("SHARED.DAT"), st::kFileLocked);
@@ -274,7 +281,7 @@ TEST_F(RecordManagerSharingTest, AnotherProcessWithTheFileOpenKeepsCreateOutUnti
   }
   EXPECT_EQ(create_file(first_rm, "SHARED.DAT", def), st::kSuccess);
   {
-    OtherProcess other(dir.path);
+    OtherProcess other(dir.path, db.choice);
     ASSERT_TRUE(other.opened());
     EXPECT_EQ(create_file(first_rm, "SHARED.DAT", def), st::kFileLocked);
     other.kill();
@@ -284,7 +291,7 @@ TEST_F(RecordManagerSharingTest, AnotherProcessWithTheFileOpenKeepsCreateOutUnti
 
 // Two processes writing at the same moment: each write waits for the
 // other's transaction, none fails, and no position is given twice.
-TEST_F(RecordManagerSharingTest, ProcessesWritingAtOnceAllSucceedWithPositionsOfTheirOwn) {
+TEST_P(RecordManagerSharingTest, ProcessesWritingAtOnceAllSucceedWithPositionsOfTheirOwn) {
   ASSERT_EQ(theirs.close(), st::kSuccess);
   ASSERT_EQ(mine.close(), st::kSuccess);
   constexpr int kEach = 150;
@@ -293,7 +300,7 @@ TEST_F(RecordManagerSharingTest, ProcessesWritingAtOnceAllSucceedWithPositionsOf
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      RecordManager rm(fs);
+      RecordManager rm(fs, db.choice);
       Handle h(rm);
       if (h.open("SHARED.DAT") != st::kSuccess) ::_exit(1);
       for (int i = 0; i < kEach; ++i) {

@@ -36,9 +36,10 @@ void put(Handle& h, const Rec& r) {
 
 std::string label(const Handle& h) { return std::string(reinterpret_cast<const char*>(h.data.data() + 20)); }
 
-class RecordManagerTest : public ::testing::Test {
+class RecordManagerTest : public ::testing::TestWithParam<Backend> {
  protected:
-  RecordManagerTest() : fs(dir.path), rm(fs) {}
+  RecordManagerTest() : fs(dir.path), db(GetParam()), rm(fs, db.choice) {}
+  void SetUp() override { db.require(); }
 
   void make(std::vector<Rec> recs,
             std::vector<KeyDef> keys = {{1, 10, kDup | kMod}, {11, 10, kDup | kMod | kAcs}}) {
@@ -64,11 +65,15 @@ class RecordManagerTest : public ::testing::Test {
 
   ScratchDir dir;
   DosFs fs;
+  TestDatabase db;
   RecordManager rm;
   Handle h{rm};
 };
 
-TEST_F(RecordManagerTest, DuplicatesComeInInsertionOrderAndSurviveReopening) {
+INSTANTIATE_TEST_SUITE_P(Backends, RecordManagerTest, ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         backend_name);
+
+TEST_P(RecordManagerTest, DuplicatesComeInInsertionOrderAndSurviveReopening) {
   make({{"b", "x", "b1"}, {"a", "x", "a1"}, {"b", "x", "b2"}, {"a", "x", "a2"}, {"b", "x", "b3"}});
   EXPECT_EQ(walk(0), (L{"a1", "a2", "b1", "b2", "b3"}));
   EXPECT_EQ(walk(0, false), (L{"b3", "b2", "b1", "a2", "a1"}));
@@ -79,7 +84,7 @@ TEST_F(RecordManagerTest, DuplicatesComeInInsertionOrderAndSurviveReopening) {
   EXPECT_EQ(walk(0), (L{"a1", "a2", "a3", "b1", "b2", "b3"}));
 }
 
-TEST_F(RecordManagerTest, RecordWhoseKeyChangedJoinsTheEndOfItsNewGroup) {
+TEST_P(RecordManagerTest, RecordWhoseKeyChangedJoinsTheEndOfItsNewGroup) {
   make({{"a", "x", "a1"}, {"b", "x", "b1"}, {"b", "x", "b2"}, {"a", "x", "a2"}});
   ASSERT_EQ(h.get(op::kGetEqual, 0, "a"), st::kSuccess);
   ASSERT_EQ(label(h), "a1");
@@ -96,7 +101,7 @@ TEST_F(RecordManagerTest, RecordWhoseKeyChangedJoinsTheEndOfItsNewGroup) {
   EXPECT_EQ(walk(0), (L{"a2", "b1*", "b2", "a1"}));
 }
 
-TEST_F(RecordManagerTest, KeyedGetsFindFirstOrLastOfAGroup) {
+TEST_P(RecordManagerTest, KeyedGetsFindFirstOrLastOfAGroup) {
   make({{"b", "x", "b1"}, {"d", "x", "d1"}, {"b", "x", "b2"}, {"d", "x", "d2"}, {"f", "x", "f1"}});
   struct Case {
     uint16_t op;
@@ -136,7 +141,7 @@ TEST_F(RecordManagerTest, KeyedGetsFindFirstOrLastOfAGroup) {
   EXPECT_EQ(h.call(op::kGetPrevious), st::kEndOfFile);
 }
 
-TEST_F(RecordManagerTest, NextWithoutAPositionAndUpdateWithoutARecordAreRefused) {
+TEST_P(RecordManagerTest, NextWithoutAPositionAndUpdateWithoutARecordAreRefused) {
   make({});
   for (uint16_t o : {op::kGetNext, op::kGetPrevious, op::kUpdate, op::kDelete, op::kGetPosition})
     EXPECT_EQ(h.call(o), st::kInvalidPositioning) << o;
@@ -146,7 +151,7 @@ TEST_F(RecordManagerTest, NextWithoutAPositionAndUpdateWithoutARecordAreRefused)
   EXPECT_EQ(h.call(op::kGetFirst, 2), st::kInvalidKeyNumber);
 }
 
-TEST_F(RecordManagerTest, DeleteKeepsTheNeighboursOfTheDeletedRecord) {
+TEST_P(RecordManagerTest, DeleteKeepsTheNeighboursOfTheDeletedRecord) {
   make({{"a", "x", "a1"}, {"c", "x", "c1"}, {"b", "x", "b1"}, {"d", "x", "d1"}});
   ASSERT_EQ(h.get(op::kGetEqual, 0, "b"), st::kSuccess);
   ASSERT_EQ(h.call(op::kDelete), st::kSuccess);
@@ -170,7 +175,7 @@ TEST_F(RecordManagerTest, DeleteKeepsTheNeighboursOfTheDeletedRecord) {
   EXPECT_EQ(walk(0), (L{"d1"}));
 }
 
-TEST_F(RecordManagerTest, StepNextWalksPhysicalOrderFromTheCurrentRecord) {
+TEST_P(RecordManagerTest, StepNextWalksPhysicalOrderFromTheCurrentRecord) {
   make({{"c", "x", "c1"}, {"a", "x", "a1"}, {"b", "x", "b1"}});
   EXPECT_EQ(h.call(op::kStepNext), st::kEndOfFile);  // on from the record just inserted
   ASSERT_EQ(h.close(), st::kSuccess);
@@ -192,7 +197,7 @@ TEST_F(RecordManagerTest, StepNextWalksPhysicalOrderFromTheCurrentRecord) {
   EXPECT_EQ(walk(0), (L{"b1", "c1", "a1"}));
 }
 
-TEST_F(RecordManagerTest, GetDirectMakesARecordCurrentOnAnotherKey) {
+TEST_P(RecordManagerTest, GetDirectMakesARecordCurrentOnAnotherKey) {
   make({{"a", "q", "r1"}, {"b", "m", "r2"}, {"c", "z", "r3"}, {"d", "a", "r4"}});
   ASSERT_EQ(h.get(op::kGetEqual, 0, "b"), st::kSuccess);
   ASSERT_EQ(h.call(op::kGetPosition), st::kSuccess);
@@ -213,7 +218,7 @@ TEST_F(RecordManagerTest, GetDirectMakesARecordCurrentOnAnotherKey) {
   EXPECT_EQ(h.call(op::kGetDirect, 0), st::kInvalidRecordAddress);
 }
 
-TEST_F(RecordManagerTest, StatReturnsTheDefinitionAndTheRecordCount) {
+TEST_P(RecordManagerTest, StatReturnsTheDefinitionAndTheRecordCount) {
   make({{"a", "x", "1"}, {"b", "x", "2"}, {"c", "x", "3"}});
   ASSERT_EQ(h.call(op::kStat), st::kSuccess);
   EXPECT_EQ(word_of(h.data, 0), kLen);
@@ -239,7 +244,7 @@ TEST_F(RecordManagerTest, StatReturnsTheDefinitionAndTheRecordCount) {
   EXPECT_EQ(walk(0), (L{"1", "3", "4"}));
 }
 
-TEST_F(RecordManagerTest, UpperSequenceOrdersAndMatchesWithoutRegardToCase) {
+TEST_P(RecordManagerTest, UpperSequenceOrdersAndMatchesWithoutRegardToCase) {
   make({{"1", "beta", "r1"},
         {"2", "Alpha", "r2"},
         {"3", "ALPHA", "r3"},
@@ -256,7 +261,7 @@ TEST_F(RecordManagerTest, UpperSequenceOrdersAndMatchesWithoutRegardToCase) {
   EXPECT_EQ(h.get(op::kGetEqual, 0, "1"), st::kSuccess);
 }
 
-TEST_F(RecordManagerTest, UniqueAndUnmodifiableKeysRefuseChanges) {
+TEST_P(RecordManagerTest, UniqueAndUnmodifiableKeysRefuseChanges) {
   make({{"a", "x", "a1"}, {"b", "y", "b1"}}, {{1, 10, 0}, {11, 10, kMod | kAcs}});
   put(h, {"a", "z", "dup0"});
   EXPECT_EQ(h.call(op::kInsert), st::kDuplicateKey);
@@ -274,7 +279,7 @@ TEST_F(RecordManagerTest, UniqueAndUnmodifiableKeysRefuseChanges) {
   EXPECT_EQ(dword_of(h.data, 6), 2u);
 }
 
-TEST_F(RecordManagerTest, BuffersAreNeverOverrun) {
+TEST_P(RecordManagerTest, BuffersAreNeverOverrun) {
   make({{"abcdefghij", "x", "r1"}});
   // A data buffer shorter than the record: refused, nothing written.
   std::vector<uint8_t> small(kLen - 1, 0x55);
@@ -292,7 +297,7 @@ TEST_F(RecordManagerTest, BuffersAreNeverOverrun) {
   EXPECT_EQ(rm.call(op::kGetEqual, h.pb, data, short_key, 1), st::kSuccess);
 }
 
-TEST_F(RecordManagerTest, UnknownOperationsAndPositionBlocksAreRefused) {
+TEST_P(RecordManagerTest, UnknownOperationsAndPositionBlocksAreRefused) {
   make({});
   for (uint16_t o : {10, 16, 17, 18, 26, 27, 50, 65535}) EXPECT_EQ(h.call(o), st::kInvalidOperation) << o;
   Handle never(rm);
@@ -304,7 +309,7 @@ TEST_F(RecordManagerTest, UnknownOperationsAndPositionBlocksAreRefused) {
   EXPECT_EQ(h.open("Q:\\T.DAT"), st::kFileNotFound);  // an unmapped drive
 }
 
-TEST_F(RecordManagerTest, ResetClosesEverythingAndStopUnloads) {
+TEST_P(RecordManagerTest, ResetClosesEverythingAndStopUnloads) {
   make({{"a", "x", "a1"}});
   Handle other(rm);
   ASSERT_EQ(other.open("T.DAT"), st::kSuccess);
@@ -322,7 +327,7 @@ TEST_F(RecordManagerTest, ResetClosesEverythingAndStopUnloads) {
   EXPECT_EQ(h.call(op::kGetFirst), st::kSuccess);
 }
 
-TEST_F(RecordManagerTest, PositionsSurviveWritesThroughAnotherPositionBlock) {
+TEST_P(RecordManagerTest, PositionsSurviveWritesThroughAnotherPositionBlock) {
   make({{"a", "x", "a1"}, {"c", "x", "c1"}, {"e", "x", "e1"}});
   Handle other(rm);
   ASSERT_EQ(other.open("T.DAT"), st::kSuccess);
@@ -338,7 +343,7 @@ TEST_F(RecordManagerTest, PositionsSurviveWritesThroughAnotherPositionBlock) {
 
 // Positions are never given twice in a file, so a block (or a saved
 // position) that still names a deleted record can never reach a newer one.
-TEST_F(RecordManagerTest, AStalePositionNeverActsOnANewerRecord) {
+TEST_P(RecordManagerTest, AStalePositionNeverActsOnANewerRecord) {
   make({{"a", "x", "a1"}, {"b", "x", "b1"}});
   Handle other(rm);
   ASSERT_EQ(other.open("T.DAT"), st::kSuccess);
@@ -382,7 +387,7 @@ TEST_F(RecordManagerTest, AStalePositionNeverActsOnANewerRecord) {
 
 // A block left where another block deleted the last records of a group
 // still meets the records that join the group afterwards.
-TEST_F(RecordManagerTest, ABlockOnADeletedRecordMeetsRecordsJoiningItsGroupLater) {
+TEST_P(RecordManagerTest, ABlockOnADeletedRecordMeetsRecordsJoiningItsGroupLater) {
   make({{"a", "x", "a1"}, {"a", "x", "a2"}, {"a", "x", "a3"}, {"b", "x", "b1"}});
   Handle other(rm);
   ASSERT_EQ(other.open("T.DAT"), st::kSuccess);
@@ -405,7 +410,7 @@ TEST_F(RecordManagerTest, ABlockOnADeletedRecordMeetsRecordsJoiningItsGroupLater
   EXPECT_EQ(walk(0), (L{"a1", "a4", "b1"}));
 }
 
-TEST_F(RecordManagerTest, CreatingOverAFileReplacesIt) {
+TEST_P(RecordManagerTest, CreatingOverAFileReplacesIt) {
   make({{"a", "x", "a1"}});
   // Not while this program has it open.
   EXPECT_EQ(create_file(rm, "T.DAT", make_definition(kLen, {{1, 10, 0}})), st::kFileLocked);
@@ -415,7 +420,9 @@ TEST_F(RecordManagerTest, CreatingOverAFileReplacesIt) {
   EXPECT_EQ(h.call(op::kGetFirst), st::kEndOfFile);
   ASSERT_EQ(h.call(op::kStat), st::kSuccess);
   EXPECT_EQ(word_of(h.data, 4), 1);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("t.dat")));  // the existing name was kept
+  if (!db.on_server()) {
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.dat")));  // the existing name was kept
+  }
 }
 
 struct DefinitionCase {
@@ -429,7 +436,11 @@ std::vector<uint8_t> with_word(std::vector<uint8_t> def, size_t off, uint16_t v)
   return def;
 }
 
-TEST(RecordManagerCreate, BadDefinitionsGetTheirStatus) {
+class RecordManagerCreate : public ::testing::TestWithParam<Backend> {};
+INSTANTIATE_TEST_SUITE_P(Backends, RecordManagerCreate, ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         backend_name);
+
+TEST_P(RecordManagerCreate, BadDefinitionsGetTheirStatus) {
   auto ok = make_definition(100, {{1, 10, kDup}, {20, 81, kDup | kMod | kAcs}});
   const DefinitionCase cases[] = {
       {"good", ok, st::kSuccess},
@@ -458,14 +469,18 @@ TEST(RecordManagerCreate, BadDefinitionsGetTheirStatus) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     DosFs fs(dir.path);
-    RecordManager rm(fs);
+    TestDatabase db(GetParam());
+    db.require();
+    RecordManager rm(fs, db.choice);
     EXPECT_EQ(create_file(rm, "NEW.DAT", c.def), c.status);
-    EXPECT_EQ(std::filesystem::exists(dir.file("NEW.DAT")), c.status == st::kSuccess);
+    Handle h(rm);
+    EXPECT_EQ(h.open("NEW.DAT") == st::kSuccess, c.status == st::kSuccess);
   }
   // A definition longer than the buffer that carries it.
   ScratchDir dir;
   DosFs fs(dir.path);
-  RecordManager rm(fs);
+  TestDatabase db(GetParam());
+  RecordManager rm(fs, db.choice);
   PositionBlock pb;
   std::vector<uint8_t> name = name_buffer("NEW.DAT");
   std::vector<uint8_t> cut(ok.begin(), ok.begin() + 40);

@@ -22,11 +22,17 @@ namespace st = recman_status;
 
 constexpr uint16_t kLen = 100;
 
+// On the backend the test is given: TEST_P suites name it in their
+// parameter, others through backend().
 class RecordManagerTransactionTest : public ::testing::Test {
  public:
-  RecordManagerTransactionTest() : fs(dir.path), rm(fs) {
+  explicit RecordManagerTransactionTest(Backend backend = Backend::kSqlite)
+      : fs(dir.path), db(backend), rm(fs, db.choice) {}
+  void SetUp() override {
+    db.require();
+    if (IsSkipped() || HasFatalFailure()) return;
     for (const char* name : {"A.DAT", "B.DAT"})
-      EXPECT_EQ(create_file(rm, name, make_definition(kLen, {{1, 8, 0}})), st::kSuccess);
+      ASSERT_EQ(create_file(rm, name, make_definition(kLen, {{1, 8, 0}})), st::kSuccess);
   }
   // A request of no file (Begin, End, Abort, Reset, Stop).
   int16_t control(uint16_t operation) {
@@ -41,7 +47,7 @@ class RecordManagerTransactionTest : public ::testing::Test {
   }
   // The record count of `name` as another program reads it.
   uint32_t stored(const std::string& name) {
-    RecordManager other(fs);
+    RecordManager other(fs, db.choice);
     Handle h(other);
     if (h.open(name, -2) != st::kSuccess || h.call(op::kStat) != st::kSuccess) return UINT32_MAX;
     return dword_of(h.data, 6);
@@ -49,10 +55,17 @@ class RecordManagerTransactionTest : public ::testing::Test {
 
   ScratchDir dir;
   DosFs fs;
+  TestDatabase db;
   RecordManager rm;
 };
 
-TEST_F(RecordManagerTransactionTest, EndStoresTheWritesOfEveryFileTogether) {
+class TransactionTest : public RecordManagerTransactionTest, public ::testing::WithParamInterface<Backend> {
+ public:
+  TransactionTest() : RecordManagerTransactionTest(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(Backends, TransactionTest, ::testing::Values(Backend::kSqlite, Backend::kPostgres), backend_name);
+
+TEST_P(TransactionTest, EndStoresTheWritesOfEveryFileTogether) {
   Handle a(rm), b(rm);
   ASSERT_EQ(a.open("A.DAT"), st::kSuccess);
   ASSERT_EQ(control(op::kBeginTransaction), st::kSuccess);
@@ -74,7 +87,7 @@ TEST_F(RecordManagerTransactionTest, EndStoresTheWritesOfEveryFileTogether) {
   EXPECT_EQ(stored("A.DAT"), 6u);
 }
 
-TEST_F(RecordManagerTransactionTest, AbortRollsBackInsertsUpdatesAndDeletes) {
+TEST_P(TransactionTest, AbortRollsBackInsertsUpdatesAndDeletes) {
   Handle a(rm);
   ASSERT_EQ(a.open("A.DAT"), st::kSuccess);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(insert(a, i), st::kSuccess);
@@ -98,7 +111,7 @@ TEST_F(RecordManagerTransactionTest, AbortRollsBackInsertsUpdatesAndDeletes) {
   EXPECT_EQ(stored("A.DAT"), 4u);
 }
 
-TEST_F(RecordManagerTransactionTest, AFailedWriteInsideLeavesTheOthersToTheCaller) {
+TEST_P(TransactionTest, AFailedWriteInsideLeavesTheOthersToTheCaller) {
   Handle a(rm);
   ASSERT_EQ(a.open("A.DAT"), st::kSuccess);
   ASSERT_EQ(control(op::kBeginTransaction), st::kSuccess);
@@ -115,8 +128,15 @@ struct EndingCase {
   std::function<int16_t(RecordManagerTransactionTest&, Handle&)> end;
 };
 
-class TransactionEnding : public RecordManagerTransactionTest,
-                          public ::testing::WithParamInterface<EndingCase> {};
+struct Ending {
+  const EndingCase* how;
+  Backend backend;
+};
+
+class TransactionEnding : public RecordManagerTransactionTest, public ::testing::WithParamInterface<Ending> {
+ public:
+  TransactionEnding() : RecordManagerTransactionTest(GetParam().backend) {}
+};
 
 TEST_P(TransactionEnding, StoresNothingOfIt) {
   Handle a(rm);
@@ -124,22 +144,31 @@ TEST_P(TransactionEnding, StoresNothingOfIt) {
   ASSERT_EQ(insert(a, 1), st::kSuccess);
   ASSERT_EQ(control(op::kBeginTransaction), st::kSuccess);
   for (int i = 2; i < 10; ++i) ASSERT_EQ(insert(a, i), st::kSuccess);
-  EXPECT_EQ(GetParam().end(*this, a), st::kSuccess);
+  EXPECT_EQ(GetParam().how->end(*this, a), st::kSuccess);
   rm.load();
   EXPECT_EQ(stored("A.DAT"), 1u);
   EXPECT_EQ(control(op::kEndTransaction), st::kNoTransaction) << "the transaction is over";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TransactionEnding,
-    ::testing::Values(
-        EndingCase{"Abort", [](RecordManagerTransactionTest& t, Handle&) { return t.control(op::kAbortTransaction); }},
-        EndingCase{"Close", [](RecordManagerTransactionTest&, Handle& a) { return a.close(); }},
-        EndingCase{"Reset", [](RecordManagerTransactionTest& t, Handle&) { return t.control(op::kReset); }},
-        EndingCase{"Stop", [](RecordManagerTransactionTest& t, Handle&) { return t.control(op::kStop); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+const EndingCase kEndings[] = {
+    {"Abort", [](RecordManagerTransactionTest& t, Handle&) { return t.control(op::kAbortTransaction); }},
+    {"Close", [](RecordManagerTransactionTest&, Handle& a) { return a.close(); }},
+    {"Reset", [](RecordManagerTransactionTest& t, Handle&) { return t.control(op::kReset); }},
+    {"Stop", [](RecordManagerTransactionTest& t, Handle&) { return t.control(op::kStop); }},
+};
 
-TEST_F(RecordManagerTransactionTest, OutOfPlaceRequestsAreRefused) {
+std::vector<Ending> all_endings() {
+  std::vector<Ending> all;
+  for (Backend b : {Backend::kSqlite, Backend::kPostgres})
+    for (const EndingCase& c : kEndings) all.push_back({&c, b});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransactionEnding, ::testing::ValuesIn(all_endings()), [](const auto& info) {
+  return std::string(info.param.how->name) + (info.param.backend == Backend::kSqlite ? "_sqlite" : "_postgresql");
+});
+
+TEST_P(TransactionTest, OutOfPlaceRequestsAreRefused) {
   EXPECT_EQ(control(op::kEndTransaction), st::kNoTransaction);
   EXPECT_EQ(control(op::kAbortTransaction), st::kNoTransaction);
   ASSERT_EQ(control(op::kBeginTransaction), st::kSuccess);

@@ -8,13 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dosfs/dosfs.h"
 #include "platform/recman/record_manager.h"
 
 namespace platform::recman {
 
 class ServerRecordManager {
  public:
-  explicit ServerRecordManager(const DatabaseChoice& choice);
+  // `fs` still says which names exist at all (an unmapped drive names
+  // nothing); the file name part of a name picks the table.
+  ServerRecordManager(const DosFs& fs, const DatabaseChoice& choice);
   ~ServerRecordManager();
   ServerRecordManager(const ServerRecordManager&) = delete;
   ServerRecordManager& operator=(const ServerRecordManager&) = delete;
@@ -28,8 +31,10 @@ class ServerRecordManager {
   int16_t connection_status();
   std::string server_message() const;
 
- private:
+  // What the backend holds (server_state.h), for the files of this folder.
   struct State;
+
+ private:
   std::unique_ptr<State> state_;
 };
 

@@ -1,0 +1,141 @@
+#include "platform/recman/server_connection.h"
+
+#include <cstring>
+
+#include "platform/recman/record_manager.h"
+
+namespace platform::recman {
+
+using namespace recman_status;
+
+namespace {
+std::string trimmed(const char* text) {
+  std::string s = text ? text : "";
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+}  // namespace
+
+int64_t ServerResult::integer(int row, int column) const {
+  const char* v = PQgetvalue(r_, row, column);
+  if (PQgetlength(r_, row, column) != 8) return 0;
+  uint64_t x = 0;
+  for (int i = 0; i < 8; ++i) x = x << 8 | static_cast<unsigned char>(v[i]);
+  return static_cast<int64_t>(x);
+}
+
+bool ServerResult::affected() const {
+  const char* n = r_ ? PQcmdTuples(r_) : "";
+  return n && *n && std::strcmp(n, "0") != 0;
+}
+
+void ServerParams::add(std::span<const uint8_t> bytes) {
+  values_.emplace_back(bytes.begin(), bytes.end());
+  formats_.push_back(1);
+}
+
+void ServerParams::add(int64_t value) {
+  std::vector<char> v(8);
+  auto x = static_cast<uint64_t>(value);
+  for (int i = 7; i >= 0; --i, x >>= 8) v[size_t(i)] = static_cast<char>(x & 0xFF);
+  values_.push_back(std::move(v));
+  formats_.push_back(1);
+}
+
+void ServerParams::seal() {
+  static const char kEmpty = 0;  // an empty bytea, not NULL
+  pointers_.clear();
+  lengths_.clear();
+  for (const auto& v : values_) {
+    pointers_.push_back(v.empty() ? &kEmpty : v.data());
+    lengths_.push_back(static_cast<int>(v.size()));
+  }
+}
+
+ServerConnection::~ServerConnection() { PQfinish(conn_); }
+
+int16_t ServerConnection::ensure() {
+  if (connected()) return kSuccess;
+  return reconnect();
+}
+
+int16_t ServerConnection::reconnect() {
+  PQfinish(conn_);
+  prepared_.clear();
+  conn_ = PQconnectdb(url_.c_str());
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    message_ = trimmed(PQerrorMessage(conn_));
+    failure_status_ = kIoError;
+    lost_ = true;
+    return kIoError;
+  }
+  lost_ = false;
+  // Notices (a table not there to drop) are not the program's to show.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  ServerResult r(PQexec(conn_, "SET client_min_messages = warning"));
+  return kSuccess;
+}
+
+bool ServerConnection::finish(ServerResult& out) {
+  ExecStatusType st = out.get() ? PQresultStatus(out.get()) : PGRES_FATAL_ERROR;
+  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return true;
+  const char* state = out.get() ? PQresultErrorField(out.get(), PG_DIAG_SQLSTATE) : nullptr;
+  const char* primary = out.get() ? PQresultErrorField(out.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  message_ = trimmed(primary ? primary : PQerrorMessage(conn_));
+  lost_ = PQstatus(conn_) != CONNECTION_OK;
+  std::string code = state ? state : "";
+  if (code == "53100") {
+    failure_status_ = kDiskFull;
+  } else if (code == "23505") {
+    failure_status_ = kDuplicateKey;
+  } else if (code == "42501") {
+    failure_status_ = kAccessDenied;
+  } else if (code == "55P03" || code == "40P01" || code == "40001") {
+    failure_status_ = kFileLocked;
+  } else {
+    failure_status_ = kIoError;
+  }
+  return false;
+}
+
+bool ServerConnection::run(const std::string& name, const std::string& sql, ServerParams& params,
+                           ServerResult& out) {
+  if (!connected()) {
+    message_ = trimmed(conn_ ? PQerrorMessage(conn_) : "not connected");
+    failure_status_ = kIoError;
+    lost_ = true;
+    return false;
+  }
+  if (!prepared_.contains(name)) {
+    ServerResult prep(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
+    if (!finish(prep)) return false;
+    prepared_.insert(name);
+  }
+  params.seal();
+  out = ServerResult(PQexecPrepared(conn_, name.c_str(), params.count(), params.values(), params.lengths(),
+                                    params.formats(), 1));
+  return finish(out);
+}
+
+bool ServerConnection::run_text(const std::string& sql, ServerResult& out) {
+  if (!connected()) {
+    message_ = "not connected";
+    failure_status_ = kIoError;
+    lost_ = true;
+    return false;
+  }
+  out = ServerResult(PQexec(conn_, sql.c_str()));
+  return finish(out);
+}
+
+std::string ServerConnection::quote(const std::string& identifier) const {
+  // As PQescapeIdentifier quotes: in double quotes, each one inside doubled.
+  std::string s = "\"";
+  for (char c : identifier) {
+    s += c;
+    if (c == '"') s += '"';
+  }
+  return s + "\"";
+}
+
+}  // namespace platform::recman
