@@ -7,7 +7,6 @@
 #include "platform/recman/file_definition.h"
 #include "platform/recman/record_manager.h"
 #include "qvdb.h"
-#include "records/form_index_record.h"
 
 namespace qvdb {
 
@@ -185,29 +184,14 @@ std::vector<std::string> record_manager_files(RecordManager& rm, const std::stri
   return names;
 }
 
-std::vector<std::string> catalog_files(RecordManager& rm) {
-  std::vector<std::string> names{"FORM.FEX", "HELP.IDX"};
-  File catalog(rm, "FORM.FEX", kReadOnlyMode);
-  if (catalog.status() != st::kSuccess) return names;
-  for (int s = catalog.call(op::kGetFirst, 0); s == st::kSuccess; s = catalog.call(op::kGetNext, 0)) {
-    records::FormIndexRecord form;
-    std::copy_n(catalog.data().begin(), form.bytes.size(), form.bytes.begin());
-    const std::string base = in_capitals(form.name());
-    if (base.empty()) continue;
-    for (const char* extension : {".FEL", ".FE", ".FEP", ".FEC"}) names.push_back(base + extension);
-  }
-  return names;
-}
-
-int copy_files(RecordManager& from, RecordManager& to, const std::vector<std::string>& names, bool skip_missing,
-               std::ostream& out, std::ostream& err) {
+int copy_files(RecordManager& from, RecordManager& to, const std::vector<std::string>& names, std::ostream& out,
+               std::ostream& err) {
   int failed = 0;
   long files = 0, total = 0;
   for (const std::string& name : names) {
     std::string problem;
     long records = 0;
     const int s = copy_file(from, to, name, problem, records);
-    if (s == st::kFileNotFound && skip_missing && problem == "reading it") continue;
     if (s != st::kSuccess) {
       err << "qvdb: " << name << ": " << problem << ": " << status_text(s) << " (status " << s << ")\n";
       failed = 1;

@@ -33,15 +33,12 @@ int copy_file(platform::RecordManager& from, platform::RecordManager& to, const 
 // file that opens as one, named in capitals.
 std::vector<std::string> record_manager_files(platform::RecordManager& rm, const std::string& host_directory);
 
-// The files a catalog names: FORM.FEX, HELP.IDX, and of each form its layout,
-// copies, calculation and page-mark databases; a file that is not there is
-// passed over by copy_files. Nothing when the catalog cannot be read.
-std::vector<std::string> catalog_files(platform::RecordManager& rm);
+// The catalog's update file, which stays a file in the data directory.
+inline constexpr char kUpdateFile[] = "FORM.UPD";
 
-// Copies every file of `names`, missing ones on a catalog's list passed over
-// when `skip_missing`; reports each on `out`. Returns 0 when all were copied
-// and checked, else 1 (the reasons on `err`).
+// Copies every file of `names`; reports each on `out`. Returns 0 when all
+// were copied and checked, else 1 (the reasons on `err`).
 int copy_files(platform::RecordManager& from, platform::RecordManager& to, const std::vector<std::string>& names,
-               bool skip_missing, std::ostream& out, std::ostream& err);
+               std::ostream& out, std::ostream& err);
 
 }  // namespace qvdb

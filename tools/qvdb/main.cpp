@@ -3,7 +3,9 @@
 // path, relative to the current directory).
 // qvdb copy FROM TO [FILE...]: the record-manager files of a data directory
 // between SQLite files and a server schema.
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/machine/record_manager_choice.h"
 #include "platform/recman/file_definition.h"
 #include "qvdb.h"
+#include "server_files.h"
 
 namespace {
 
@@ -83,11 +86,27 @@ int run_copy(std::vector<std::string> words, const platform::DatabaseChoice& opt
   platform::RecordManager& from = to_server ? *files : *server;
   platform::RecordManager& to = to_server ? *server : *files;
   std::vector<std::string> names(words.begin() + 2, words.end());
-  const bool named = !names.empty();
-  if (!named) names = to_server ? qvdb::record_manager_files(*files, fs.working_dir()) : qvdb::catalog_files(*server);
-  std::cout << "Copying " << (to_server ? ends.directory : "the server") << " to "
-            << (to_server ? "the server" : ends.directory) << platform::where_the_files_are(ends.server) << "\n";
-  return qvdb::copy_files(from, to, names, !named, std::cout, std::cerr);
+  const std::string server_words = platform::mask_password(ends.server.url) + " (schema " + ends.server.schema + ")";
+  std::cout << "Copying " << (to_server ? ends.directory : server_words) << " to "
+            << (to_server ? server_words : ends.directory) << "\n";
+  if (names.empty() && to_server) {
+    names = qvdb::record_manager_files(*files, fs.working_dir());
+    // The update file stays a file beside the data: quorvel merges it into
+    // the server's catalog when it starts.
+    if (auto update = std::find(names.begin(), names.end(), qvdb::kUpdateFile); update != names.end()) {
+      names.erase(update);
+      std::cout << qvdb::kUpdateFile << ": stays a file; quorvel merges it into the server's catalog at start-up\n";
+    }
+  } else if (names.empty()) {
+    std::string problem;
+    std::optional<std::vector<std::string>> on_server = qvdb::server_files(ends.server, problem);
+    if (!on_server) {
+      std::cerr << "qvdb: cannot list the files of " << server_words << ": " << problem << "\n";
+      return 1;
+    }
+    names = std::move(*on_server);
+  }
+  return qvdb::copy_files(from, to, names, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,12 +97,67 @@ TEST(QvdbCopy, AFileThatCannotBeReadIsReportedAndTheOthersStillCopied) {
   platform::RecordManager from(from_fs), to(to_fs);
   make_used_file(from, "A.FEL");
   std::ostringstream out, err;
-  EXPECT_EQ(qvdb::copy_files(from, to, {"MISSING.FEL", "A.FEL"}, false, out, err), 1);
+  EXPECT_EQ(qvdb::copy_files(from, to, {"MISSING.FEL", "A.FEL"}, out, err), 1);
   EXPECT_NE(err.str().find("MISSING.FEL"), std::string::npos) << err.str();
   EXPECT_NE(out.str().find("A.FEL: 4 records"), std::string::npos) << out.str();
-  std::ostringstream quiet_out, quiet_err;
-  EXPECT_EQ(qvdb::copy_files(from, to, {"MISSING.FEL", "A.FEL"}, true, quiet_out, quiet_err), 0);
-  EXPECT_EQ(quiet_err.str(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// `qvdb ARGS`: its exit status, with its output kept for the failure message.
+int run_qvdb(const std::string& args, std::string& output) {
+  const std::string command = "'" QVDB_PROGRAM "' " + args + " 2>&1";
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+  const int w = ::pclose(p);
+  return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+}
+
+std::string shell_word(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class QvdbCopyToTheServer : public ::testing::Test {
+ protected:
+  void SetUp() override { server.require(); }
+  TestDatabase server{Backend::kPostgres};
+};
+
+TEST_F(QvdbCopyToTheServer, TheDemoGoesToTheServerAndBackWithByteEqualRecords) {
+  ScratchDir back;
+  std::string said;
+  const std::string schema = "--schema=" + shell_word(server.choice.schema);
+  ASSERT_EQ(run_qvdb("copy " + schema + " " + shell_word(QV_DEMO_DIR) + " " + shell_word(server.choice.url), said), 0) << said;
+  EXPECT_NE(said.find("FORM.UPD: stays a file"), std::string::npos) << said;
+  ASSERT_EQ(run_qvdb("copy " + schema + " " + shell_word(server.choice.url) + " " + shell_word(back.path), said), 0) << said;
+
+  platform::DosFs demo_fs(QV_DEMO_DIR), back_fs(back.path);
+  platform::RecordManager demo(demo_fs), copy(back_fs);
+  std::vector<std::string> expected = qvdb::record_manager_files(demo, QV_DEMO_DIR);
+  expected.erase(std::remove(expected.begin(), expected.end(), "FORM.UPD"), expected.end());
+  ASSERT_GE(expected.size(), 5u) << "the demo's layouts and help index";
+  EXPECT_EQ(qvdb::record_manager_files(copy, back.path), expected);
+  for (const std::string& name : expected) {
+    qvdb::FileImage original, returned;
+    ASSERT_EQ(qvdb::read_file_image(demo, name, original), 0) << name;
+    ASSERT_EQ(qvdb::read_file_image(copy, name, returned), 0) << name;
+    EXPECT_EQ(returned.definition, original.definition) << name;
+    EXPECT_EQ(returned.records, original.records) << name;
+  }
+}
+
+TEST(QvdbCopy, AnUnreachableServerIsSaidWithoutItsPassword) {
+  ScratchDir dir;
+  std::string said;
+  EXPECT_EQ(run_qvdb("copy " + shell_word(dir.path) + " 'postgresql://clerk:s3cret@/shop?host=/nonexistent'", said), 1);
+  EXPECT_NE(said.find("cannot reach"), std::string::npos) << said;
+  EXPECT_EQ(said.find("s3cret"), std::string::npos) << said;
 }
 
 }  // namespace
