@@ -51,8 +51,17 @@ struct TestDatabase {
       return;
     }
     static int counter = 0;
-    choice.url = url;
-    choice.schema = "qv \"test\" drop table; " + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    // The application name tells this test's sessions from those of the
+    // tests running beside it, for cut_connections().
+    application = "qvtest_" + id;
+    std::string base = url;
+    if (base.starts_with("postgres")) {
+      choice.url = base + (base.find('?') == std::string::npos ? "?" : "&") + "application_name=" + application;
+    } else {
+      choice.url = base + " application_name=" + application;
+    }
+    choice.schema = "qv \"test\" drop table; " + id;
   }
   ~TestDatabase() {
     if (choice.url.empty()) return;
@@ -75,7 +84,26 @@ struct TestDatabase {
   }
   bool on_server() const { return !choice.url.empty(); }
 
+  // SQL run on a session of its own (not one of the record managers').
+  std::string sql(const std::string& text) const {
+    PGconn* c = PQconnectdb(std::getenv("QV_TEST_POSTGRES_URL"));
+    PGresult* r = PQexec(c, text.c_str());
+    std::string answer = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+      answer = std::string("error: ") + PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    return answer;
+  }
+  // Ends every server session of this test's record managers, as a server
+  // restart or a network failure would, and waits until they are gone.
+  void cut_connections() const {
+    sql("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity WHERE application_name = '" +
+        application + "'");
+  }
+
   DatabaseChoice choice;
+  std::string application;
   std::string missing;
 };
 

@@ -29,29 +29,6 @@ bool ServerResult::affected() const {
   return n && *n && std::strcmp(n, "0") != 0;
 }
 
-void ServerParams::add(std::span<const uint8_t> bytes) {
-  values_.emplace_back(bytes.begin(), bytes.end());
-  formats_.push_back(1);
-}
-
-void ServerParams::add(int64_t value) {
-  std::vector<char> v(8);
-  auto x = static_cast<uint64_t>(value);
-  for (int i = 7; i >= 0; --i, x >>= 8) v[size_t(i)] = static_cast<char>(x & 0xFF);
-  values_.push_back(std::move(v));
-  formats_.push_back(1);
-}
-
-void ServerParams::seal() {
-  static const char kEmpty = 0;  // an empty bytea, not NULL
-  pointers_.clear();
-  lengths_.clear();
-  for (const auto& v : values_) {
-    pointers_.push_back(v.empty() ? &kEmpty : v.data());
-    lengths_.push_back(static_cast<int>(v.size()));
-  }
-}
-
 ServerConnection::~ServerConnection() { PQfinish(conn_); }
 
 int16_t ServerConnection::ensure() {
@@ -111,7 +88,6 @@ bool ServerConnection::run(const std::string& name, const std::string& sql, Serv
     if (!finish(prep)) return false;
     prepared_.insert(name);
   }
-  params.seal();
   out = ServerResult(PQexecPrepared(conn_, name.c_str(), params.count(), params.values(), params.lengths(),
                                     params.formats(), 1));
   return finish(out);

@@ -5,9 +5,10 @@
 // the lost connection had prepared.
 #include <libpq-fe.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,22 +44,40 @@ class ServerResult {
   PGresult* r_ = nullptr;
 };
 
-// Bound parameters: bytes (bytea) and 64-bit integers (int8), sent binary.
+// Bound parameters: bytes (bytea, not copied: they must outlive the run)
+// and 64-bit integers (int8), sent binary.
 class ServerParams {
  public:
-  void add(std::span<const uint8_t> bytes);
-  void add(int64_t value);
-  int count() const { return static_cast<int>(values_.size()); }
-  const char* const* values() const { return pointers_.data(); }
+  void add(std::span<const uint8_t> bytes) {
+    static const char kEmpty = 0;  // an empty bytea, not NULL
+    if (n_ == kMax) return;
+    values_[n_] = bytes.empty() ? &kEmpty : reinterpret_cast<const char*>(bytes.data());
+    lengths_[n_++] = static_cast<int>(bytes.size());
+  }
+  void add(int64_t value) {
+    if (n_ == kMax) return;
+    auto x = static_cast<uint64_t>(value);
+    for (int i = 7; i >= 0; --i, x >>= 8) integers_[n_][size_t(i)] = static_cast<char>(x & 0xFF);
+    values_[n_] = integers_[n_].data();
+    lengths_[n_++] = 8;
+  }
+  int count() const { return static_cast<int>(n_); }
+  const char* const* values() const { return values_.data(); }
   const int* lengths() const { return lengths_.data(); }
-  const int* formats() const { return formats_.data(); }
-  // Pointers into the values, taken once every parameter is in.
-  void seal();
+  const int* formats() const { return kBinary.data(); }
 
  private:
-  std::vector<std::vector<char>> values_;
-  std::vector<const char*> pointers_;
-  std::vector<int> lengths_, formats_;
+  // Update binds the record, its position and two per key.
+  static constexpr size_t kMax = 2 * 24 + 4;
+  static constexpr std::array<int, kMax> kBinary = [] {
+    std::array<int, kMax> a{};
+    a.fill(1);
+    return a;
+  }();
+  size_t n_ = 0;
+  std::array<const char*, kMax> values_{};
+  std::array<int, kMax> lengths_{};
+  std::array<std::array<char, 8>, kMax> integers_{};
 };
 
 class ServerConnection {
@@ -102,7 +121,7 @@ class ServerConnection {
 
   std::string url_;
   PGconn* conn_ = nullptr;
-  std::set<std::string> prepared_;
+  std::unordered_set<std::string> prepared_;
   std::string message_;
   int16_t failure_status_ = 0;
   bool lost_ = false;

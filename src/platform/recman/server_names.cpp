@@ -38,6 +38,7 @@ std::optional<std::string> table_for_file(std::string_view dos_name) {
 }
 
 std::optional<std::string> file_for_table(std::string_view table) {
+  if (table.size() > kMaxIdentifier) return std::nullopt;
   std::string name;
   for (size_t i = 0; i < table.size(); ++i) {
     char c = table[i];
@@ -50,8 +51,10 @@ std::optional<std::string> file_for_table(std::string_view table) {
     if (hi < 0 || lo < 0) return std::nullopt;
     char decoded = static_cast<char>(hi * 16 + lo);
     auto d = static_cast<unsigned char>(decoded);
-    // Only bytes the mapping encodes: anything else has another spelling.
+    // Only bytes the mapping encodes: letters and digits have another
+    // spelling, and a separator never reaches it (it names a folder).
     if ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z') || (d >= '0' && d <= '9')) return std::nullopt;
+    if (d == '\\' || d == '/' || d == ':') return std::nullopt;
     name += decoded;
     i += 2;
   }

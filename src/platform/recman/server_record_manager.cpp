@@ -61,16 +61,27 @@ bool missing_catalog(const ServerResult& r) {
 
 int16_t ServerRecordManager::State::reconnect() {
   if (int16_t status = conn.reconnect(); status != kSuccess) return status;
+  locks_missing = !files.empty();
+  return take_locks();
+}
+
+int16_t ServerRecordManager::State::take_locks() {
+  if (!locks_missing) return kSuccess;
+  // Locks are counted per session: whatever this session holds goes first,
+  // so each table ends up held once.
+  if (!conn.run_text("SELECT pg_advisory_unlock_all()")) return failed();
   for (const auto& f : files) {
     ServerParams p;
     p.add(f->lock);
     ServerResult r;
     if (!conn.run("lock_shared", "SELECT pg_try_advisory_lock_shared($1::int8)", p, r)) return failed();
     if (r.rows() != 1 || r.bytes(0, 0).empty() || r.bytes(0, 0)[0] != 1) {
+      conn.run_text("SELECT pg_advisory_unlock_all()");
       conn.set_message("another program has the file to itself");
       return kFileLocked;
     }
   }
+  locks_missing = false;
   return kSuccess;
 }
 
@@ -89,6 +100,7 @@ int16_t ServerRecordManager::State::reading(const std::function<int16_t()>& body
   if (!conn.connected() && !in_transaction) {
     if (int16_t status = reconnect(); status != kSuccess) return status;
   }
+  if (int16_t status = take_locks(); status != kSuccess) return status;
   int16_t status = body();
   if (conn.lost() && !in_transaction) {
     if (int16_t again = reconnect(); again != kSuccess) return again;
@@ -121,6 +133,7 @@ int16_t ServerRecordManager::State::writing(const std::function<int16_t()>& body
     if (!conn.connected()) {
       if (int16_t status = reconnect(); status != kSuccess) return status;
     }
+    if (int16_t status = take_locks(); status != kSuccess) return status;
     int16_t status = kSuccess;
     if (!conn.run_text("BEGIN")) {
       status = failed();
@@ -215,6 +228,7 @@ int16_t ServerRecordManager::State::open(PositionBlock& block, std::span<uint8_t
       return found;
     });
     if (status != kSuccess) return status;
+    opened->make_statements(catalog());
     file = opened.get();
     files.push_back(std::move(opened));
   }
@@ -260,21 +274,10 @@ int16_t ServerRecordManager::State::create(std::span<uint8_t> data, std::span<ui
   std::vector<uint8_t> name = bytes_of(*file_for_table(*table));
   if (open_file(name)) return kFileLocked;
   const int64_t lock = lock_key(choice.schema, *table);
-  int16_t status = reading([&]() -> int16_t {
-    ServerParams p;
-    p.add(lock);
-    ServerResult r;
-    if (!conn.run("lock_alone", "SELECT pg_try_advisory_lock($1::int8)", p, r)) return failed();
-    if (r.rows() != 1 || r.bytes(0, 0).empty() || r.bytes(0, 0)[0] != 1) {
-      conn.set_message("another program has the file open");
-      return kFileLocked;
-    }
-    return kSuccess;
-  });
-  if (status != kSuccess) return status;
   const std::string quoted = conn.quote(*table);
   const std::string t = schema() + "." + quoted;
-  status = writing([&]() -> int16_t {
+  int16_t status = writing([&]() -> int16_t {
+    if (int16_t alone = lock_alone(lock); alone != kSuccess) return alone;
     if (!conn.run_text("CREATE SCHEMA IF NOT EXISTS " + schema()) ||
         !conn.run_text("CREATE TABLE IF NOT EXISTS " + catalog() +
                        " (file bytea PRIMARY KEY, definition bytea NOT NULL, last_position int8 NOT NULL)") ||
@@ -293,13 +296,7 @@ int16_t ServerRecordManager::State::create(std::span<uint8_t> data, std::span<ui
       return failed();
     return kSuccess;
   });
-  if (conn.connected()) {
-    ServerParams p;
-    p.add(lock);
-    ServerResult r;
-    conn.run("unlock_alone", "SELECT pg_advisory_unlock($1::int8)", p, r);
-  }
-  return status == kIoError ? kCreateIoError : status;
+  return status;
 }
 
 int16_t ServerRecordManager::State::stat(ServerHandle& h, std::span<uint8_t> data) {
@@ -308,7 +305,7 @@ int16_t ServerRecordManager::State::stat(ServerHandle& h, std::span<uint8_t> dat
   int16_t status = reading([&]() -> int16_t {
     ServerParams p;
     ServerResult r;
-    if (!conn.run(f.tag + "count", server_sql::count(f.table), p, r)) return failed();
+    if (!conn.run(f.count.name, f.count.sql, p, r)) return failed();
     image = stat_image(f.def, static_cast<uint32_t>(r.integer(0, 0)));
     return kSuccess;
   });
@@ -318,48 +315,40 @@ int16_t ServerRecordManager::State::stat(ServerHandle& h, std::span<uint8_t> dat
   return kSuccess;
 }
 
+int16_t ServerRecordManager::State::lock_alone(int64_t lock) {
+  ServerParams p;
+  p.add(lock);
+  ServerResult r;
+  if (!conn.run("lock_alone", "SELECT pg_try_advisory_xact_lock($1::int8)", p, r)) return failed();
+  if (r.rows() != 1 || r.bytes(0, 0).empty() || r.bytes(0, 0)[0] != 1) {
+    conn.set_message("another program has the file open");
+    return kFileLocked;
+  }
+  return kSuccess;
+}
+
 int16_t ServerRecordManager::State::take_alone(std::string_view dos, bool then_remove) {
   std::optional<std::string> table = table_of(dos);
   if (!table) return kFileNotFound;
   std::vector<uint8_t> name = bytes_of(*file_for_table(*table));
   if (open_file(name)) return kFileLocked;
   const int64_t lock = lock_key(choice.schema, *table);
-  bool locked = false;
-  int16_t status = reading([&]() -> int16_t {
+  // One transaction: the lock that proves no program has the table open
+  // lasts until the table is gone, and goes with the commit.
+  return writing([&]() -> int16_t {
     ServerParams q;
     q.add(std::span<const uint8_t>(name));
     ServerResult d;
     if (!conn.run("exists", "SELECT 1 FROM " + catalog() + " WHERE file = $1::bytea", q, d))
       return missing_catalog(d) ? kFileNotFound : failed();
     if (d.rows() != 1) return kFileNotFound;
-    ServerParams p;
-    p.add(lock);
-    ServerResult r;
-    if (!conn.run("lock_alone", "SELECT pg_try_advisory_lock($1::int8)", p, r)) return failed();
-    if (r.rows() != 1 || r.bytes(0, 0).empty() || r.bytes(0, 0)[0] != 1) {
-      conn.set_message("another program has the file open");
-      return kFileLocked;
-    }
-    locked = true;
+    if (int16_t alone = lock_alone(lock); alone != kSuccess) return alone;
+    if (!then_remove) return kSuccess;
+    if (!conn.run_text("DROP TABLE IF EXISTS " + schema() + "." + conn.quote(*table))) return failed();
+    ServerResult gone;
+    if (!conn.run("catalog_drop", "DELETE FROM " + catalog() + " WHERE file = $1::bytea", q, gone)) return failed();
     return kSuccess;
   });
-  if (status == kSuccess && then_remove) {
-    status = writing([&]() -> int16_t {
-      if (!conn.run_text("DROP TABLE IF EXISTS " + schema() + "." + conn.quote(*table))) return failed();
-      ServerParams q;
-      q.add(std::span<const uint8_t>(name));
-      ServerResult d;
-      if (!conn.run("catalog_drop", "DELETE FROM " + catalog() + " WHERE file = $1::bytea", q, d)) return failed();
-      return kSuccess;
-    });
-  }
-  if (locked && conn.connected()) {
-    ServerParams p;
-    p.add(lock);
-    ServerResult r;
-    conn.run("unlock_alone", "SELECT pg_advisory_unlock($1::int8)", p, r);
-  }
-  return status;
 }
 
 // --- the caller's transactions ----------------------------------------------

@@ -62,31 +62,30 @@ int16_t State::get_keyed(ServerHandle& h, uint16_t op, std::span<uint8_t> data, 
   if (data.size() < f.def.record_length) return kDataBufferTooShort;
   std::vector<uint8_t> wanted(f.def.keys[size_t(k)].length);
   f.def.search_key(k, key, wanted.data());
-  const std::string ks = std::to_string(k);
-  std::string name, sql;
+  const KeyQueries& q = f.keys[size_t(k)];
+  const TableStatement* statement = &q.ge;  // Get Equal and Get Greater or Equal
   bool bound = true;
   switch (op) {
     case recman_op::kGetFirst:
-      name = "first", sql = server_sql::key_first(f.table, k), bound = false;
+      statement = &q.first, bound = false;
       break;
     case recman_op::kGetLast:
-      name = "last", sql = server_sql::key_last(f.table, k), bound = false;
+      statement = &q.last, bound = false;
       break;
     case recman_op::kGetGreater:
-      name = "gt", sql = server_sql::key_gt(f.table, k);
+      statement = &q.gt;
       break;
     case recman_op::kGetLessOrEqual:
-      name = "le", sql = server_sql::key_le(f.table, k);
+      statement = &q.le;
       break;
-    default:  // Get Equal and Get Greater or Equal
-      name = "ge", sql = server_sql::key_ge(f.table, k);
+    default:
       break;
   }
   return reading([&]() -> int16_t {
     ServerParams p;
     if (bound) p.add(std::span<const uint8_t>(wanted));
     ServerResult r;
-    if (!conn.run(f.tag + name + ks, sql, p, r)) return failed();
+    if (!conn.run(statement->name, statement->sql, p, r)) return failed();
     if (r.rows() == 0) return op == recman_op::kGetEqual ? kKeyNotFound : kEndOfFile;
     if (op == recman_op::kGetEqual) {
       std::span<const uint8_t> found = r.bytes(0, 2);
@@ -105,11 +104,10 @@ int16_t State::get_adjacent(ServerHandle& h, bool forward, std::span<uint8_t> da
   return reading([&]() -> int16_t {
     ServerParams p;
     p.add(std::span<const uint8_t>(c.key_bytes));
-    p.add(c.sequence);
+    if (f.def.keys[size_t(k)].duplicates()) p.add(c.sequence);
     ServerResult r;
-    const std::string name = f.tag + (forward ? "after" : "before") + std::to_string(k);
-    if (!conn.run(name, forward ? server_sql::key_after(f.table, k) : server_sql::key_before(f.table, k), p, r))
-      return failed();
+    const TableStatement& s = forward ? f.keys[size_t(k)].after : f.keys[size_t(k)].before;
+    if (!conn.run(s.name, s.sql, p, r)) return failed();
     if (r.rows() == 0) return kEndOfFile;
     return deliver(h, r, k, data, key);
   });
@@ -131,7 +129,7 @@ int16_t State::get_direct(ServerHandle& h, std::span<uint8_t> data, std::span<ui
     ServerParams p;
     p.add(pos);
     ServerResult r;
-    if (!conn.run(f.tag + "at", server_sql::by_position(f.table, f.def), p, r)) return failed();
+    if (!conn.run(f.at.name, f.at.sql, p, r)) return failed();
     if (r.rows() == 0) return kInvalidRecordAddress;
     std::span<const uint8_t> key_bytes = r.bytes(0, 2 + 2 * k);
     if (key_bytes.size() != f.def.keys[size_t(k)].length || !load_record(r.bytes(0, 1), f.def.record_length, data))
@@ -158,7 +156,7 @@ int16_t State::step_next(ServerHandle& h, std::span<uint8_t> data) {
     ServerParams p;
     p.add(c.physical ? c.position : int64_t{0});
     ServerResult r;
-    if (!conn.run(f.tag + "step", server_sql::step_after(f.table), p, r)) return failed();
+    if (!conn.run(f.step.name, f.step.sql, p, r)) return failed();
     if (r.rows() == 0) return kEndOfFile;
     if (!load_record(r.bytes(0, 1), f.def.record_length, data)) return kIoError;
     c.logical = false;
@@ -183,7 +181,7 @@ int16_t State::insert(ServerHandle& h, std::span<uint8_t> data, std::span<uint8_
     p.add(record_of(data, def));
     for (const auto& kb : keys) p.add(std::span<const uint8_t>(kb));
     ServerResult r;
-    if (!conn.run(f.tag + "insert", server_sql::insert(f.table, catalog(), def), p, r)) return failed();
+    if (!conn.run(f.insert.name, f.insert.sql, p, r)) return failed();
     if (r.rows() != 1) {
       conn.set_message("the file is no longer in the catalog");
       return kIoError;
@@ -218,7 +216,7 @@ int16_t State::update(ServerHandle& h, std::span<uint8_t> data, std::span<uint8_
     ServerParams p;
     p.add(c.position);
     ServerResult old;
-    if (!conn.run(f.tag + "lock_row", server_sql::by_position_for_update(f.table, def), p, old)) return failed();
+    if (!conn.run(f.at_for_update.name, f.at_for_update.sql, p, old)) return failed();
     if (old.rows() == 0) return kInvalidPositioning;
     stored_version = old.integer(0, 2 + 2 * int(def.keys.size()));
     if (stored_version != c.version) return kRecordChanged;
@@ -238,7 +236,7 @@ int16_t State::update(ServerHandle& h, std::span<uint8_t> data, std::span<uint8_
       ServerParams n;
       n.add(std::span<const uint8_t>(f.name));
       ServerResult r;
-      if (!conn.run("next_number", server_sql::next_number(catalog()), n, r)) return failed();
+      if (!conn.run(f.next_number.name, f.next_number.sql, n, r)) return failed();
       if (r.rows() != 1) return kIoError;
       for (size_t i = 0; i < def.keys.size(); ++i) {
         if (changed[i] && def.keys[i].duplicates()) sequences[i] = r.integer(0, 0);
@@ -252,7 +250,7 @@ int16_t State::update(ServerHandle& h, std::span<uint8_t> data, std::span<uint8_
       u.add(sequences[i]);
     }
     ServerResult r;
-    if (!conn.run(f.tag + "update", server_sql::update(f.table, def), u, r)) return failed();
+    if (!conn.run(f.update.name, f.update.sql, u, r)) return failed();
     return r.affected() ? kSuccess : kInvalidPositioning;
   });
   if (status != kSuccess) return status;
@@ -274,13 +272,13 @@ int16_t State::erase(ServerHandle& h) {
     p.add(c.position);
     p.add(c.version);
     ServerResult r;
-    if (!conn.run(f.tag + "erase", server_sql::erase(f.table), p, r)) return failed();
+    if (!conn.run(f.erase.name, f.erase.sql, p, r)) return failed();
     if (r.affected()) return kSuccess;
     // Nothing deleted: the record is gone, or another version stands there.
     ServerParams q;
     q.add(c.position);
     ServerResult there;
-    if (!conn.run(f.tag + "at", server_sql::by_position(f.table, f.def), q, there)) return failed();
+    if (!conn.run(f.at.name, f.at.sql, q, there)) return failed();
     return there.rows() == 0 ? kInvalidPositioning : kRecordChanged;
   });
   if (status != kSuccess) return status;

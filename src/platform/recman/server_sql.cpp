@@ -12,6 +12,9 @@ std::string key_row(const std::string& table, int k) {
 }
 std::string forward(int k) { return " ORDER BY " + K(k) + ", " + S(k) + " LIMIT 1"; }
 std::string backward(int k) { return " ORDER BY " + K(k) + " DESC, " + S(k) + " DESC LIMIT 1"; }
+// A unique key's index holds its bytes alone (its sequence is always 0).
+std::string forward_unique(int k) { return " ORDER BY " + K(k) + " LIMIT 1"; }
+std::string backward_unique(int k) { return " ORDER BY " + K(k) + " DESC LIMIT 1"; }
 }  // namespace
 
 std::string columns_of_keys(const FileDefinition& def) {
@@ -30,6 +33,21 @@ std::string key_after(const std::string& t, int k) {
 }
 std::string key_before(const std::string& t, int k) {
   return key_row(t, k) + " WHERE (" + K(k) + ", " + S(k) + ") < ($1::bytea, $2::int8)" + backward(k);
+}
+
+std::string unique_first(const std::string& t, int k) { return key_row(t, k) + forward_unique(k); }
+std::string unique_last(const std::string& t, int k) { return key_row(t, k) + backward_unique(k); }
+std::string unique_ge(const std::string& t, int k) {
+  return key_row(t, k) + " WHERE " + K(k) + " >= $1::bytea" + forward_unique(k);
+}
+std::string unique_gt(const std::string& t, int k) {
+  return key_row(t, k) + " WHERE " + K(k) + " > $1::bytea" + forward_unique(k);
+}
+std::string unique_le(const std::string& t, int k) {
+  return key_row(t, k) + " WHERE " + K(k) + " <= $1::bytea" + backward_unique(k);
+}
+std::string unique_lt(const std::string& t, int k) {
+  return key_row(t, k) + " WHERE " + K(k) + " < $1::bytea" + backward_unique(k);
 }
 
 std::string by_position(const std::string& t, const FileDefinition& def) {
@@ -85,3 +103,37 @@ std::string create_table(const std::string& t, const std::string& index_prefix, 
 }
 
 }  // namespace platform::recman::server_sql
+
+namespace platform::recman {
+
+void ServerFile::make_statements(const std::string& catalog) {
+  auto named = [this](const std::string& what, std::string sql) { return TableStatement{tag + what, std::move(sql)}; };
+  keys.clear();
+  for (int k = 0; k < int(def.keys.size()); ++k) {
+    const std::string n = std::to_string(k);
+    if (def.keys[size_t(k)].duplicates()) {
+      keys.push_back({named("first" + n, server_sql::key_first(table, k)),
+                      named("last" + n, server_sql::key_last(table, k)), named("ge" + n, server_sql::key_ge(table, k)),
+                      named("gt" + n, server_sql::key_gt(table, k)), named("le" + n, server_sql::key_le(table, k)),
+                      named("after" + n, server_sql::key_after(table, k)),
+                      named("before" + n, server_sql::key_before(table, k))});
+    } else {
+      keys.push_back({named("first" + n, server_sql::unique_first(table, k)),
+                      named("last" + n, server_sql::unique_last(table, k)),
+                      named("ge" + n, server_sql::unique_ge(table, k)), named("gt" + n, server_sql::unique_gt(table, k)),
+                      named("le" + n, server_sql::unique_le(table, k)),
+                      named("after" + n, server_sql::unique_gt(table, k)),
+                      named("before" + n, server_sql::unique_lt(table, k))});
+    }
+  }
+  at = named("at", server_sql::by_position(table, def));
+  at_for_update = named("at_for_update", server_sql::by_position_for_update(table, def));
+  step = named("step", server_sql::step_after(table));
+  count = named("count", server_sql::count(table));
+  insert = named("insert", server_sql::insert(table, catalog, def));
+  update = named("update", server_sql::update(table, def));
+  erase = named("erase", server_sql::erase(table));
+  next_number = named("next_number", server_sql::next_number(catalog));
+}
+
+}  // namespace platform::recman

@@ -18,6 +18,16 @@
 
 namespace platform::recman {
 
+// A statement of one table: the name it is prepared under and its SQL,
+// both made once when the table is opened.
+struct TableStatement {
+  std::string name, sql;
+};
+
+struct KeyQueries {
+  TableStatement first, last, ge, gt, le, after, before;
+};
+
 // One table open in this program, shared by the blocks that opened it; its
 // "in use" advisory lock is held (shared) while any block has it open.
 struct ServerFile {
@@ -27,6 +37,11 @@ struct ServerFile {
   int64_t lock = 0;
   FileDefinition def;
   int references = 0;
+
+  std::vector<KeyQueries> keys;
+  TableStatement at, at_for_update, step, count, insert, update, erase, next_number;
+  // Makes the statements once `table`, `tag` and `def` are known.
+  void make_statements(const std::string& catalog);
 };
 
 // Where a handle stands: logically (key, key bytes, sequence) and
@@ -59,6 +74,14 @@ std::string key_gt(const std::string& table, int k);
 std::string key_le(const std::string& table, int k);
 std::string key_after(const std::string& table, int k);    // $1 key bytes, $2 sequence
 std::string key_before(const std::string& table, int k);
+// The same on a unique key, whose sequence is always 0: after and before a
+// record are greater and less than its key bytes ($1).
+std::string unique_first(const std::string& table, int k);
+std::string unique_last(const std::string& table, int k);
+std::string unique_ge(const std::string& table, int k);
+std::string unique_gt(const std::string& table, int k);
+std::string unique_le(const std::string& table, int k);
+std::string unique_lt(const std::string& table, int k);
 std::string by_position(const std::string& table, const FileDefinition& def);  // $1 pos
 std::string by_position_for_update(const std::string& table, const FileDefinition& def);
 std::string step_after(const std::string& table);           // pos, data, ver; $1 pos
@@ -90,6 +113,9 @@ struct ServerRecordManager::State {
   std::vector<std::unique_ptr<ServerFile>> files;
   bool in_transaction = false;
   int16_t transaction_failure = 0;
+  // A reconnect found a table's lock taken by a program that has it to
+  // itself: every request tries to take the locks again first (else 85).
+  bool locks_missing = false;
 
   std::string schema() const { return conn.quote(choice.schema); }
   std::string catalog() const { return schema() + ".recman_files"; }
@@ -97,6 +123,8 @@ struct ServerRecordManager::State {
   // Connects (again) and takes the lock of every open table again: 0, 2
   // when the server cannot be reached, 85 when a lock is taken elsewhere.
   int16_t reconnect();
+  // Takes the "in use" lock of every open table: 0, 85, or the failure.
+  int16_t take_locks();
   // A request that reads: run once more on a new connection when the
   // connection was lost, as it wrote nothing.
   int16_t reading(const std::function<int16_t()>& body);
@@ -116,6 +144,9 @@ struct ServerRecordManager::State {
   int16_t create(std::span<uint8_t> data, std::span<uint8_t> key);
   int16_t stat(ServerHandle& h, std::span<uint8_t> data);
   int16_t take_alone(std::string_view name, bool then_remove);
+  // Inside a write: the table's lock taken exclusively until the commit, 0
+  // or 85 while any program has it open.
+  int16_t lock_alone(int64_t lock);
 
   int16_t begin_transaction();
   int16_t end_transaction();
