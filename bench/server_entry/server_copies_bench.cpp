@@ -28,6 +28,7 @@ platform::DatabaseChoice bench_database() {
 
 void drop_schema(const platform::DatabaseChoice& database) {
   PGconn* c = PQconnectdb(database.url.c_str());
+  PQclear(PQexec(c, "SET client_min_messages = warning"));
   PQclear(PQexec(c, ("DROP SCHEMA IF EXISTS \"" + database.schema + "\" CASCADE").c_str()));
   PQfinish(c);
 }
@@ -46,7 +47,6 @@ std::string big_form() {
 std::unique_ptr<harness::Session> prepared_session(const platform::DatabaseChoice& database, long copies) {
   harness::SessionOptions options;
   options.database = database;
-  options.help_files = false;
   auto s = std::make_unique<harness::Session>(options);
   formtext::BuildOptions o;
   o.index_file = "FORM.FEX";
