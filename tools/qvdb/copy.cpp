@@ -107,7 +107,15 @@ int read_file_image(RecordManager& rm, const std::string& name, FileImage& out) 
   return st::kSuccess;
 }
 
-int copy_file(RecordManager& from, RecordManager& to, const std::string& name, std::string& problem, long& records) {
+int copy_file(RecordManager& from, RecordManager& to, const std::string& name, bool replace, std::string& problem,
+              long& records) {
+  if (!replace) {
+    File there(to, name, kReadOnlyMode);
+    if (there.status() != st::kFileNotFound) {
+      problem = there.status() == st::kSuccess ? "already there (give --replace to replace it)" : "looking for it there";
+      return there.status() == st::kSuccess ? kFileExists : there.status();
+    }
+  }
   FileImage source;
   if (int s = read_file_image(from, name, source); s != st::kSuccess) {
     problem = "reading it";
@@ -184,14 +192,19 @@ std::vector<std::string> record_manager_files(RecordManager& rm, const std::stri
   return names;
 }
 
-int copy_files(RecordManager& from, RecordManager& to, const std::vector<std::string>& names, std::ostream& out,
-               std::ostream& err) {
+int copy_files(RecordManager& from, RecordManager& to, const std::vector<std::string>& names, bool replace,
+               std::ostream& out, std::ostream& err) {
   int failed = 0;
   long files = 0, total = 0;
   for (const std::string& name : names) {
     std::string problem;
     long records = 0;
-    const int s = copy_file(from, to, name, problem, records);
+    const int s = copy_file(from, to, name, replace, problem, records);
+    if (s == kFileExists) {
+      err << "qvdb: " << name << ": " << problem << "\n";
+      failed = 1;
+      continue;
+    }
     if (s != st::kSuccess) {
       err << "qvdb: " << name << ": " << problem << ": " << status_text(s) << " (status " << s << ")\n";
       failed = 1;

@@ -23,13 +23,14 @@ namespace {
 const char kUsage[] =
     "usage: qvdb [--database=URL [--schema=NAME]] stat FILE\n"
     "       qvdb [--database=URL [--schema=NAME]] dump FILE [KEY]\n"
-    "       qvdb copy [--schema=NAME] FROM TO [FILE...]\n"
+    "       qvdb copy [--schema=NAME] [--replace] FROM TO [FILE...]\n"
     "       qvdb --version\n"
     "\n"
     "  copy: FROM and TO are a data directory (SQLite files) and a server (a\n"
     "  postgresql:// URL or a connection string), either way round; every\n"
-    "  record-manager file (or each FILE named) is copied and compared. The\n"
-    "  schema defaults to the last folder name of the data directory.\n";
+    "  record-manager file (or each FILE named) is copied and compared; one\n"
+    "  already at TO is kept unless --replace. The schema defaults to the last\n"
+    "  folder name of the data directory.\n";
 
 int usage() {
   std::cerr << kUsage;
@@ -48,6 +49,9 @@ bool names_a_server(const std::string& word) {
 }
 
 int run_copy(std::vector<std::string> words, const platform::DatabaseChoice& options) {
+  const auto replace_word = std::find(words.begin(), words.end(), "--replace");
+  const bool replace = replace_word != words.end();
+  if (replace) words.erase(replace_word);
   if (options.on_server()) {
     std::cerr << "qvdb: copy takes the server as FROM or TO, not as --database\n";
     return 2;
@@ -106,7 +110,24 @@ int run_copy(std::vector<std::string> words, const platform::DatabaseChoice& opt
     }
     names = std::move(*on_server);
   }
-  return qvdb::copy_files(from, to, names, std::cout, std::cerr);
+  if (to_server && !replace) {
+    // What the schema holds already, from its list: a schema not made yet
+    // holds nothing.
+    std::string problem;
+    const std::optional<std::vector<std::string>> there = qvdb::server_files(ends.server, problem);
+    if (!there) {
+      std::cerr << "qvdb: cannot list the files of " << server_words << ": " << problem << "\n";
+      return 1;
+    }
+    int kept = 0;
+    for (const std::string& name : names) {
+      if (std::find(there->begin(), there->end(), name) == there->end()) continue;
+      std::cerr << "qvdb: " << name << ": already there (give --replace to replace it)\n";
+      ++kept;
+    }
+    if (kept != 0) return 1;
+  }
+  return qvdb::copy_files(from, to, names, replace || to_server, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(QvdbCopy, AFileArrivesWithItsDefinitionAndEveryRecordInPositionOrder) {
   make_used_file(from, "C.FE");
   std::string problem;
   long records = 0;
-  ASSERT_EQ(qvdb::copy_file(from, to, "C.FE", problem, records), 0) << problem;
+  ASSERT_EQ(qvdb::copy_file(from, to, "C.FE", false, problem, records), 0) << problem;
   EXPECT_EQ(records, 4);
 
   qvdb::FileImage source, copy;
@@ -61,6 +61,24 @@ TEST(QvdbCopy, AFileArrivesWithItsDefinitionAndEveryRecordInPositionOrder) {
   EXPECT_EQ(h.text().substr(0, 6), "aaaavv");
 }
 
+TEST(QvdbCopy, AFileAlreadyAtTheDestinationIsKeptUnlessReplacing) {
+  ScratchDir from_dir, to_dir;
+  platform::DosFs from_fs(from_dir.path), to_fs(to_dir.path);
+  platform::RecordManager from(from_fs), to(to_fs);
+  make_used_file(from, "C.FE");
+  ASSERT_EQ(create_file(to, "C.FE", make_definition(10, {{1, 2, 0}})), 0);
+  std::string problem;
+  long records = 0;
+  EXPECT_EQ(qvdb::copy_file(from, to, "C.FE", false, problem, records), qvdb::kFileExists);
+  EXPECT_NE(problem.find("--replace"), std::string::npos) << problem;
+  qvdb::FileImage kept;
+  ASSERT_EQ(qvdb::read_file_image(to, "C.FE", kept), 0);
+  EXPECT_EQ(kept.definition[0], 10) << "the file there is untouched";
+
+  ASSERT_EQ(qvdb::copy_file(from, to, "C.FE", true, problem, records), 0) << problem;
+  EXPECT_EQ(records, 4);
+}
+
 TEST(QvdbCopy, AnEmptyFileIsCopiedEmpty) {
   ScratchDir from_dir, to_dir;
   platform::DosFs from_fs(from_dir.path), to_fs(to_dir.path);
@@ -68,7 +86,7 @@ TEST(QvdbCopy, AnEmptyFileIsCopiedEmpty) {
   ASSERT_EQ(create_file(from, "E.FE", make_definition(10, {{1, 2, 0}})), 0);
   std::string problem;
   long records = -1;
-  ASSERT_EQ(qvdb::copy_file(from, to, "E.FE", problem, records), 0) << problem;
+  ASSERT_EQ(qvdb::copy_file(from, to, "E.FE", false, problem, records), 0) << problem;
   EXPECT_EQ(records, 0);
   qvdb::FileImage copy;
   ASSERT_EQ(qvdb::read_file_image(to, "E.FE", copy), 0);
@@ -97,7 +115,7 @@ TEST(QvdbCopy, AFileThatCannotBeReadIsReportedAndTheOthersStillCopied) {
   platform::RecordManager from(from_fs), to(to_fs);
   make_used_file(from, "A.FEL");
   std::ostringstream out, err;
-  EXPECT_EQ(qvdb::copy_files(from, to, {"MISSING.FEL", "A.FEL"}, out, err), 1);
+  EXPECT_EQ(qvdb::copy_files(from, to, {"MISSING.FEL", "A.FEL"}, false, out, err), 1);
   EXPECT_NE(err.str().find("MISSING.FEL"), std::string::npos) << err.str();
   EXPECT_NE(out.str().find("A.FEL: 4 records"), std::string::npos) << out.str();
 }
@@ -135,6 +153,10 @@ TEST_F(QvdbCopyToTheServer, TheDemoGoesToTheServerAndBackWithByteEqualRecords) {
   const std::string schema = "--schema=" + shell_word(server.choice.schema);
   ASSERT_EQ(run_qvdb("copy " + schema + " " + shell_word(QV_DEMO_DIR) + " " + shell_word(server.choice.url), said), 0) << said;
   EXPECT_NE(said.find("FORM.UPD: stays a file"), std::string::npos) << said;
+  std::string again;
+  EXPECT_EQ(run_qvdb("copy " + schema + " " + shell_word(QV_DEMO_DIR) + " " + shell_word(server.choice.url), again), 1)
+      << "what the server holds is not replaced unasked";
+  EXPECT_NE(again.find("already there (give --replace"), std::string::npos) << again;
   ASSERT_EQ(run_qvdb("copy " + schema + " " + shell_word(server.choice.url) + " " + shell_word(back.path), said), 0) << said;
 
   platform::DosFs demo_fs(QV_DEMO_DIR), back_fs(back.path);
