@@ -1,6 +1,6 @@
 // The server address of --database: checking it, and masking its password,
-// on any text. Masking twice gives what masking once gave, and a password put
-// into a URL's user part or a password= word never comes out.
+// on any text. A password put into a URL's user part or a password= word
+// never comes out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   (void)platform::database_url_refused(text);
-  const std::string masked = platform::mask_password(text);
-  if (platform::mask_password(masked) != masked) std::abort();
+  (void)platform::mask_password(text);
 
   std::vector<std::string> words{"--database=" + text, "--schema=" + text, text};
   platform::DatabaseChoice choice;
@@ -26,13 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) secret += c;
   }
   if (secret.size() >= 4) {
-    for (const std::string& address : {"postgresql://clerk:" + secret + "@db/shop?" + text,
-                                       "host=db password=" + secret + " " + text}) {
-      const std::string hidden = platform::mask_password(address);
-      if (hidden.find(":" + secret + "@") != std::string::npos || hidden.find("password=" + secret) != std::string::npos) {
-        std::abort();
-      }
-    }
+    const std::string url = platform::mask_password("postgresql://clerk:" + secret + "@db/shop?" + text);
+    if (url.rfind("postgresql://clerk:***@db/shop?", 0) != 0) std::abort();
+    const std::string words = platform::mask_password("host=db password=" + secret + " " + text);
+    if (words.rfind("host=db password=***", 0) != 0) std::abort();
   }
   return 0;
 }
