@@ -114,10 +114,19 @@ Session::Session(SessionOptions options) {
     dir_ = options.working_dir;
   }
   if (options.printer_config && !file_exists("DEFAULT.PTR")) write_file("DEFAULT.PTR", kPlainPrinterConfig);
-  if (options.help_files && !file_exists("HELP.IDX")) {
+  // On a server the first session of a schema builds its help index there;
+  // sessions that join another's directory find it.
+  if (options.help_files && options.database.on_server()) {
+    if (own_dir_) {
+      const qvhelp::BuildOutcome r =
+          qvhelp::build_help(read_demo_file("quorvel.help"), dir_.string(), options.database);
+      if (!r.errors.empty()) throw std::runtime_error("demo help on the server: " + r.errors.front());
+    }
+  } else if (options.help_files && !file_exists("HELP.IDX")) {
     for (const auto& [name, bytes] : demo_help_files()) write_file(name, bytes);
   }
-  machine_ = platform::make_test_machine(dir_.string(), &parts_, options.colour);
+  database_ = options.database;
+  machine_ = platform::make_test_machine(dir_.string(), &parts_, options.colour, options.database);
   program_ = std::make_unique<qv::Quorvel>(*machine_);
   parts_.keyboard->on_exhausted = [this] { snapshot(); };
 }
@@ -146,7 +155,7 @@ std::string Session::read_file(const std::string& relative) const {
 }
 
 void Session::write_help(std::string_view source) const {
-  const qvhelp::BuildOutcome r = qvhelp::build_help(source, dir_.string());
+  const qvhelp::BuildOutcome r = qvhelp::build_help(source, dir_.string(), database_);
   if (!r.errors.empty()) throw std::runtime_error("help source: " + r.errors.front());
 }
 

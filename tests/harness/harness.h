@@ -45,6 +45,9 @@ struct SessionOptions {
   // directory has no HELP.IDX, as a working installation has; false starts
   // without them (message 117 at start-up).
   bool help_files = true;
+  // Where the program keeps its record-manager files: SQLite files in the
+  // working directory, or a server schema (the help index goes there too).
+  platform::DatabaseChoice database;
 };
 
 // The DEFAULT.PTR a fresh session directory gets: a plain printer that moves
@@ -103,6 +106,7 @@ class Session {
   const platform::Display& shown() const { return have_snapshot_ ? screen_at_stop_ : machine_->display; }
   std::filesystem::path dir_;
   bool own_dir_ = false;
+  platform::DatabaseChoice database_;
   platform::TestMachineParts parts_{};
   std::unique_ptr<platform::Machine> machine_;
   std::unique_ptr<qv::Quorvel> program_;

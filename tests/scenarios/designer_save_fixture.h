@@ -46,6 +46,8 @@ inline const std::vector<CopyValues>& stored_copies() {
 
 class SaveScenario : public ::testing::Test {
  public:
+  SaveScenario() = default;
+  explicit SaveScenario(harness::SessionOptions options) : s(std::move(options)) {}
   harness::Session s;
   qv::Quorvel& q() { return s.program(); }
 

@@ -1,6 +1,7 @@
 // Two clerks on one data directory: two programs, each with its own record
 // manager, using the same form's copies and the same catalog at once; and a
-// program killed in the middle of its saves.
+// program killed in the middle of its saves. Each on SQLite files and on a
+// server schema (QV_TEST_POSTGRES_URL; skipped without one, failing under CI=1).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,9 +9,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/recman/recman_test_support.h"
 #include "platform/recman/record_manager.h"
 #include "quorvel/catalog/catalog.h"
 #include "quorvel/entry/copies.h"
@@ -36,8 +39,17 @@ const char* const kForm =
 
 bool shows(const std::string& row, const std::string& text) { return row.find(text) != std::string::npos; }
 
-harness::SessionOptions in_directory(const std::filesystem::path& dir) {
+using platform::recman_test::Backend;
+using platform::recman_test::TestDatabase;
+
+harness::SessionOptions on_backend(const TestDatabase& database) {
   harness::SessionOptions options;
+  options.database = database.choice;
+  return options;
+}
+
+harness::SessionOptions in_directory(const std::filesystem::path& dir, const TestDatabase& database) {
+  harness::SessionOptions options = on_backend(database);
   options.working_dir = dir.string();
   return options;
 }
@@ -46,8 +58,8 @@ harness::SessionOptions in_directory(const std::filesystem::path& dir) {
 // selecting it leaves the program.
 class Clerk {
  public:
-  Clerk() = default;
-  explicit Clerk(const std::filesystem::path& dir) : s(in_directory(dir)) {}
+  explicit Clerk(const TestDatabase& database) : s(on_backend(database)) {}
+  Clerk(const std::filesystem::path& dir, const TestDatabase& database) : s(in_directory(dir, database)) {}
 
   qv::Quorvel& q() { return s.program(); }
   void select_form() {
@@ -99,116 +111,133 @@ class Clerk {
   std::string message_seen;
 };
 
-class TwoClerks : public ::testing::Test {
+// The backend of a test and, on the server, its schema (dropped at the end).
+class OnBackend : public ::testing::TestWithParam<Backend> {
  protected:
-  Clerk first;
-  Clerk second{first.s.dir()};
+  void SetUp() override { database.require(); }
+  TestDatabase database{GetParam()};
 };
 
-TEST_F(TwoClerks, OneSavesCopiesWhileTheOtherPagesThroughAndSeesEachNewOne) {
-  first.select_form();
-  second.select_form();
-  first.add_and_save("ONE");
-  second.run(qv::first_copy);
-  EXPECT_EQ(second.customer(), "ONE");
-  for (const char* name : {"TWO", "THREE", "FOUR"}) {
-    first.add_and_save(name);
-    second.run(qv::next_copy);
-    EXPECT_EQ(second.customer(), name) << "the copy just saved by the other clerk";
+class TwoClerks : public OnBackend {
+ protected:
+  void SetUp() override {
+    OnBackend::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    first = std::make_unique<Clerk>(database);
+    second = std::make_unique<Clerk>(first->s.dir(), database);
   }
-  second.run(qv::next_copy, "Enter");
-  EXPECT_PRED2(shows, second.message_seen, "You have reached the last copy of this form");
-  EXPECT_EQ(second.customer(), "ONE");
+  std::unique_ptr<Clerk> first, second;
+};
+
+TEST_P(TwoClerks, OneSavesCopiesWhileTheOtherPagesThroughAndSeesEachNewOne) {
+  first->select_form();
+  second->select_form();
+  first->add_and_save("ONE");
+  second->run(qv::first_copy);
+  EXPECT_EQ(second->customer(), "ONE");
+  for (const char* name : {"TWO", "THREE", "FOUR"}) {
+    first->add_and_save(name);
+    second->run(qv::next_copy);
+    EXPECT_EQ(second->customer(), name) << "the copy just saved by the other clerk";
+  }
+  second->run(qv::next_copy, "Enter");
+  EXPECT_PRED2(shows, second->message_seen, "You have reached the last copy of this form");
+  EXPECT_EQ(second->customer(), "ONE");
 }
 
-TEST_F(TwoClerks, BothSaveTheSameCopyAndTheSecondIsShownTheStoredOneWithNothingLost) {
-  first.select_form();
-  second.select_form();
-  first.add_and_save("ORIGINAL");
-  second.run(qv::first_copy);
-  ASSERT_EQ(second.customer(), "ORIGINAL");
+TEST_P(TwoClerks, BothSaveTheSameCopyAndTheSecondIsShownTheStoredOneWithNothingLost) {
+  first->select_form();
+  second->select_form();
+  first->add_and_save("ORIGINAL");
+  second->run(qv::first_copy);
+  ASSERT_EQ(second->customer(), "ORIGINAL");
 
-  first.type_customer("FIRST'S CHANGE");
-  first.run(qv::save_copy);
-  second.type_customer("SECOND'S CHANGE");
-  second.run(qv::save_copy, "Enter");
-  EXPECT_PRED2(shows, second.message_seen, "This copy was changed by another user; press any key to see it");
-  EXPECT_EQ(second.message_seen.substr(77, 2), "80");
-  EXPECT_EQ(second.customer(), "FIRST'S CHANGE") << "the stored copy replaces the one on screen";
-  EXPECT_EQ(first.stored_customers(), std::vector<std::string>{"FIRST'S CHANGE"}) << "the first save is kept";
+  first->type_customer("FIRST'S CHANGE");
+  first->run(qv::save_copy);
+  second->type_customer("SECOND'S CHANGE");
+  second->run(qv::save_copy, "Enter");
+  EXPECT_PRED2(shows, second->message_seen, "This copy was changed by another user; press any key to see it");
+  EXPECT_EQ(second->message_seen.substr(77, 2), "80");
+  EXPECT_EQ(second->customer(), "FIRST'S CHANGE") << "the stored copy replaces the one on screen";
+  EXPECT_EQ(first->stored_customers(), std::vector<std::string>{"FIRST'S CHANGE"}) << "the first save is kept";
 
   // Having seen it, the second clerk may save over it.
-  second.type_customer("SECOND'S CHANGE");
-  second.run(qv::save_copy);
-  EXPECT_EQ(second.customer(), "SECOND'S CHANGE");
-  EXPECT_EQ(first.stored_customers(), std::vector<std::string>{"SECOND'S CHANGE"});
+  second->type_customer("SECOND'S CHANGE");
+  second->run(qv::save_copy);
+  EXPECT_EQ(second->customer(), "SECOND'S CHANGE");
+  EXPECT_EQ(first->stored_customers(), std::vector<std::string>{"SECOND'S CHANGE"});
 }
 
-TEST_F(TwoClerks, EraseOfACopyChangedMeanwhileShowsTheStoredCopyAndKeepsIt) {
-  first.select_form();
-  second.select_form();
-  first.add_and_save("ORIGINAL");
-  second.run(qv::first_copy);
-  first.type_customer("CHANGED");
-  first.run(qv::save_copy);
-  second.run(qv::erase_copy, "y Enter");
-  EXPECT_EQ(second.customer(), "CHANGED");
-  EXPECT_EQ(first.stored_customers(), std::vector<std::string>{"CHANGED"});
+TEST_P(TwoClerks, EraseOfACopyChangedMeanwhileShowsTheStoredCopyAndKeepsIt) {
+  first->select_form();
+  second->select_form();
+  first->add_and_save("ORIGINAL");
+  second->run(qv::first_copy);
+  first->type_customer("CHANGED");
+  first->run(qv::save_copy);
+  second->run(qv::erase_copy, "y Enter");
+  EXPECT_EQ(second->customer(), "CHANGED");
+  EXPECT_EQ(first->stored_customers(), std::vector<std::string>{"CHANGED"});
 }
 
-TEST_F(TwoClerks, ACopyErasedByTheOtherClerkIsReportedOnSave) {
-  first.select_form();
-  second.select_form();
-  first.add_and_save("ONE");
-  first.add_and_save("TWO");
-  second.run(qv::first_copy);
-  first.run(qv::first_copy);
-  first.run(qv::erase_copy, "y");
-  second.type_customer("ONE CHANGED");
-  second.run(qv::save_copy, "Enter");
-  EXPECT_PRED2(shows, second.message_seen, "Error trying to revise the current form copy on disk");
-  EXPECT_EQ(second.message_seen.substr(77, 2), "8 ");
-  EXPECT_EQ(second.customer(), "ONE CHANGED") << "what was typed stays on screen";
-  second.run(qv::next_copy);
-  EXPECT_EQ(second.customer(), "TWO");
+TEST_P(TwoClerks, ACopyErasedByTheOtherClerkIsReportedOnSave) {
+  first->select_form();
+  second->select_form();
+  first->add_and_save("ONE");
+  first->add_and_save("TWO");
+  second->run(qv::first_copy);
+  first->run(qv::first_copy);
+  first->run(qv::erase_copy, "y");
+  second->type_customer("ONE CHANGED");
+  second->run(qv::save_copy, "Enter");
+  EXPECT_PRED2(shows, second->message_seen, "Error trying to revise the current form copy on disk");
+  EXPECT_EQ(second->message_seen.substr(77, 2), "8 ");
+  EXPECT_EQ(second->customer(), "ONE CHANGED") << "what was typed stays on screen";
+  second->run(qv::next_copy);
+  EXPECT_EQ(second->customer(), "TWO");
 }
 
 // The form list reads the catalog each time it is shown: a form another
 // clerk added or changed is there at the next list.
-TEST_F(TwoClerks, TheFormListShowsWhatTheOtherClerkChangedInTheCatalog) {
-  for (Clerk* c : {&first, &second}) {
+TEST_P(TwoClerks, TheFormListShowsWhatTheOtherClerkChangedInTheCatalog) {
+  for (Clerk* c : {first.get(), second.get()}) {
     qv::Quorvel& q = c->q();
     q.shell.form_index_path = "FORM.FEX";
     ASSERT_EQ(qv::open_form_index(q), 0);
   }
-  second.s.call([&] { qv::show_form_list(second.q()); });
-  EXPECT_FALSE(shows(second.s.screen_text(), "Test form"));
+  second->s.call([&] { qv::show_form_list(second->q()); });
+  EXPECT_FALSE(shows(second->s.screen_text(), "Test form"));
 
   formtext::BuildOptions options;
   options.index_file = "FORM.FEX";
-  ASSERT_TRUE(formtext::build_form_text(first.s.machine().recman(), "", kForm, options).ok);
-  second.s.call([&] { qv::show_form_list(second.q()); });
-  EXPECT_PRED2(shows, second.s.row(4), "Test form");
+  ASSERT_TRUE(formtext::build_form_text(first->s.machine().recman(), "", kForm, options).ok);
+  second->s.call([&] { qv::show_form_list(second->q()); });
+  EXPECT_PRED2(shows, second->s.row(4), "Test form");
 
-  qv::Quorvel& q = first.q();
+  qv::Quorvel& q = first->q();
   ASSERT_EQ(qv::open_form_index(q), 0);
   ASSERT_EQ(qv::read_form(q, "TEST"), 0);
   q.index.record.set_description("Renamed by the first clerk");
   ASSERT_EQ(qv::db_update(q, "FORM.FEX"), 0);
-  second.s.call([&] { qv::show_form_list(second.q()); });
-  EXPECT_PRED2(shows, second.s.row(4), "Renamed by the first clerk");
+  second->s.call([&] { qv::show_form_list(second->q()); });
+  EXPECT_PRED2(shows, second->s.row(4), "Renamed by the first clerk");
 }
 
 // A layout save needs the form's files to itself.
 class SaveBesideAClerk : public designer_scenarios::SaveScenario {
+ public:
+  explicit SaveBesideAClerk(const TestDatabase& database) : SaveScenario(on_backend(database)) {}
+
  protected:
   void TestBody() override {}
 };
 
-TEST(TwoPrograms, ADesignerSaveWhileTheOtherHasTheFormOpenGets85WithItsMessage) {
-  SaveBesideAClerk designer;
+using TwoPrograms = OnBackend;
+
+TEST_P(TwoPrograms, ADesignerSaveWhileTheOtherHasTheFormOpenGets85WithItsMessage) {
+  SaveBesideAClerk designer(database);
   designer.make_form();
-  Clerk clerk(designer.s.dir());
+  Clerk clerk(designer.s.dir(), database);
   clerk.q().index.copies_path = "TEST.FE";
   qv::CopyBuffer buffer;
   ASSERT_EQ(qv::db_open(clerk.q(), "TEST.FE", {buffer.bytes.data(), buffer.bytes.size()}, -1), 0);
@@ -238,8 +267,8 @@ TEST(TwoPrograms, ADesignerSaveWhileTheOtherHasTheFormOpenGets85WithItsMessage) 
 }
 
 // The same with the clerk in a process of its own, as two programs run.
-TEST(TwoPrograms, ADesignerSaveWhileAClerkInAnotherProcessHasTheCopiesOpenGets85) {
-  SaveBesideAClerk designer;
+TEST_P(TwoPrograms, ADesignerSaveWhileAClerkInAnotherProcessHasTheCopiesOpenGets85) {
+  SaveBesideAClerk designer(database);
   designer.make_form();
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -248,7 +277,7 @@ TEST(TwoPrograms, ADesignerSaveWhileAClerkInAnotherProcessHasTheCopiesOpenGets85
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    Clerk clerk(dir);
+    Clerk clerk(dir, database);
     clerk.select_form();
     char c = clerk.q().shell.copy_state != 0 ? 'y' : 'n';
     if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(3);
@@ -275,8 +304,8 @@ TEST(TwoPrograms, ADesignerSaveWhileAClerkInAnotherProcessHasTheCopiesOpenGets85
 
 // A clerk saving copies as fast as it can is killed at some moment of a
 // save: every stored copy is whole, and its locks went with it.
-TEST(TwoPrograms, KillingOneMidSaveLeavesNoPartialCopyAndReleasesItsLocks) {
-  Clerk survivor;
+TEST_P(TwoPrograms, KillingOneMidSaveLeavesNoPartialCopyAndReleasesItsLocks) {
+  Clerk survivor(database);
   survivor.select_form();
   survivor.add_and_save("BEFORE");
   int ready[2];
@@ -286,7 +315,7 @@ TEST(TwoPrograms, KillingOneMidSaveLeavesNoPartialCopyAndReleasesItsLocks) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(ready[0]);
-    Clerk doomed(dir);
+    Clerk doomed(dir, database);
     doomed.select_form();
     for (int i = 0;; ++i) {
       doomed.add_and_save("COPY " + std::to_string(i));
@@ -314,5 +343,10 @@ TEST(TwoPrograms, KillingOneMidSaveLeavesNoPartialCopyAndReleasesItsLocks) {
   ASSERT_EQ(qv::db_close(survivor.q(), "TEST.FE"), 0);
   EXPECT_EQ(qv::db_check_alone(survivor.q(), "TEST.FE"), 0) << "nobody holds it any more";
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedDataDirectory, TwoClerks, ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         platform::recman_test::backend_name);
+INSTANTIATE_TEST_SUITE_P(SharedDataDirectory, TwoPrograms, ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         platform::recman_test::backend_name);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// qvform: a form's files from a readable text description, and back.
+// qvform: a form's files from a readable text description, and back, in
+// SQLite files or (--database=URL) on a server.
 //   qvform build [--force] FILE.form DATADIR
 //   qvform export NAME DATADIR
 //   qvform kelix [--driver=NAME] NAME DATADIR FILE
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/dosfs/dosfs.h"
+#include "platform/machine/record_manager_choice.h"
 #include "platform/recman/record_manager.h"
 #include "tools/qvform/form_files.h"
 #include "tools/qvform/kelix_file.h"
@@ -17,14 +19,34 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: qvform build [--force] FILE.form DATADIR\n"
-               "       qvform export NAME DATADIR\n"
-               "       qvform kelix [--driver=DRIVER] NAME DATADIR FILE\n"
-               "       qvform --version\n";
+  std::cerr << "usage: qvform [--database=URL [--schema=NAME]] build [--force] FILE.form DATADIR\n"
+               "       qvform [--database=URL [--schema=NAME]] export NAME DATADIR\n"
+               "       qvform [--database=URL [--schema=NAME]] kelix [--driver=DRIVER] NAME DATADIR FILE\n"
+               "       qvform --version\n"
+               "\n"
+               << platform::database_usage_lines();
   return 2;
 }
 
-int build(const std::string& file, const std::string& dir, bool force) {
+// The record manager of DATADIR on the chosen backend, or nothing (and the
+// reason on standard error) when the choice is refused or the server does
+// not answer. The schema is named after DATADIR unless --schema names it.
+std::unique_ptr<platform::RecordManager> record_manager(const platform::DosFs& fs, const std::string& dir,
+                                                        platform::DatabaseChoice database) {
+  if (std::string reason = platform::settle_database_option(database, platform::schema_for_directory(dir));
+      !reason.empty()) {
+    std::cerr << "qvform: " << reason << "\n";
+    return nullptr;
+  }
+  auto rm = platform::make_record_manager(fs, database);
+  if (std::string problem = platform::connection_problem(*rm); !problem.empty()) {
+    std::cerr << "qvform: cannot reach" << platform::where_the_files_are(database) << ": " << problem << "\n";
+    return nullptr;
+  }
+  return rm;
+}
+
+int build(const std::string& file, const std::string& dir, bool force, const platform::DatabaseChoice& database) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::cerr << "qvform: cannot read " << file << "\n";
@@ -33,11 +55,15 @@ int build(const std::string& file, const std::string& dir, bool force) {
   std::stringstream text;
   text << in.rdbuf();
   platform::DosFs fs(dir);
-  platform::RecordManager rm(fs);
+  auto rm = record_manager(fs, dir, database);
+  if (!rm) return 1;
   formtext::BuildOptions options;
   options.force = force;
   options.fs = &fs;
-  formtext::BuildResult r = formtext::build_form_text(rm, "", text.str(), options);
+  // On the server the form goes straight into the shared catalog: the
+  // update file is for forms that arrive as files.
+  if (database.on_server()) options.index_file = "FORM.FEX";
+  formtext::BuildResult r = formtext::build_form_text(*rm, "", text.str(), options);
   for (const auto& e : r.errors) std::cerr << file << ": " << e << "\n";
   for (const auto& w : r.warnings) std::cerr << file << ": warning: " << w << "\n";
   for (const auto& n : r.notes) std::cerr << file << ": note: " << n << "\n";
@@ -48,11 +74,12 @@ int build(const std::string& file, const std::string& dir, bool force) {
   return 0;
 }
 
-int export_form(const std::string& name, const std::string& dir) {
+int export_form(const std::string& name, const std::string& dir, const platform::DatabaseChoice& database) {
   platform::DosFs fs(dir);
-  platform::RecordManager rm(fs);
+  auto rm = record_manager(fs, dir, database);
+  if (!rm) return 1;
   std::string error;
-  auto d = formtext::export_form(rm, "", name, error, &fs);
+  auto d = formtext::export_form(*rm, "", name, error, &fs);
   if (!d) {
     std::cerr << "qvform: " << error << "\n";
     return 1;
@@ -80,10 +107,12 @@ bool write_whole_file(const std::string& file, const std::vector<uint8_t>& bytes
   return true;
 }
 
-int kelix_file(const std::string& name, const std::string& dir, const std::string& file, const std::string& driver) {
+int kelix_file(const std::string& name, const std::string& dir, const std::string& file, const std::string& driver,
+               const platform::DatabaseChoice& database) {
   platform::DosFs fs(dir);
-  platform::RecordManager rm(fs);
-  formtext::KelixFileResult r = formtext::make_kelix_form_file(fs, rm, name, driver);
+  auto rm = record_manager(fs, dir, database);
+  if (!rm) return 1;
+  formtext::KelixFileResult r = formtext::make_kelix_form_file(fs, *rm, name, driver);
   for (const auto& w : r.warnings) std::cerr << "qvform: warning: " << w << "\n";
   if (!r.bytes) {
     std::cerr << "qvform: " << r.error << "; nothing written\n";
@@ -100,6 +129,11 @@ int kelix_file(const std::string& name, const std::string& dir, const std::strin
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  platform::DatabaseChoice database;
+  if (std::string reason = platform::take_database_options(args, database); !reason.empty()) {
+    std::cerr << "qvform: " << reason << "\n";
+    return 2;
+  }
   if (args.empty()) return usage();
   if (args.size() == 1 && args[0] == "--version") {
     std::cout << "qvform " QV_VERSION "\n";
@@ -117,10 +151,10 @@ int main(int argc, char** argv) {
   }
   if (command == "kelix") {
     if (rest.size() != 3) return usage();
-    return kelix_file(rest[0], rest[1], rest[2], driver);
+    return kelix_file(rest[0], rest[1], rest[2], driver, database);
   }
   if (rest.size() != 2) return usage();
-  if (command == "build") return build(rest[0], rest[1], force);
-  if (command == "export") return export_form(rest[0], rest[1]);
+  if (command == "build") return build(rest[0], rest[1], force, database);
+  if (command == "export") return export_form(rest[0], rest[1], database);
   return usage();
 }

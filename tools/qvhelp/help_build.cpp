@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/dosfs/dosfs.h"
+#include "platform/machine/record_manager_choice.h"
 #include "platform/recman/record_manager.h"
 #include "quorvel/help/help_files.h"
 #include "quorvel/storage/file_spec.h"
@@ -65,13 +66,18 @@ HelpFiles lay_out_help(const HelpBook& book, const MenuDirectory& menus) {
   return f;
 }
 
-std::string write_help_files(const HelpFiles& files, const std::string& dir) {
+std::string write_help_files(const HelpFiles& files, const std::string& dir,
+                             const platform::DatabaseChoice& database) {
   const std::filesystem::path d(dir);
   std::error_code ec;
   std::filesystem::create_directories(d, ec);
   if (!write_whole_file(d / qv::kHelpTextFile, files.text_file)) return std::string("cannot write ") + qv::kHelpTextFile;
   platform::DosFs fs(dir);
-  platform::RecordManager rm(fs);
+  const std::unique_ptr<platform::RecordManager> server_or_files = platform::make_record_manager(fs, database);
+  platform::RecordManager& rm = *server_or_files;
+  if (std::string problem = platform::connection_problem(rm); !problem.empty()) {
+    return "cannot reach" + platform::where_the_files_are(database) + ": " + problem;
+  }
   std::vector<uint8_t> spec = qv::file_specification(
       qv::help_record::kSize, kPageSize,
       {{static_cast<uint16_t>(qv::help_record::kTopic + 1), qv::help_record::kNameSize, qv::key_flags::kUnique}});
@@ -96,7 +102,7 @@ std::string write_help_files(const HelpFiles& files, const std::string& dir) {
   return {};
 }
 
-BuildOutcome build_help(std::string_view source, const std::string& dir) {
+BuildOutcome build_help(std::string_view source, const std::string& dir, const platform::DatabaseChoice& database) {
   BuildOutcome out;
   const MenuDirectory menus = program_menus();
   ParsedHelp parsed = parse_help_source(source, menus);
@@ -106,7 +112,7 @@ BuildOutcome build_help(std::string_view source, const std::string& dir) {
   }
   HelpFiles files = lay_out_help(parsed.book, menus);
   for (const std::string& where : files.uncovered) out.warnings.push_back("no topic for " + where);
-  if (std::string e = write_help_files(files, dir); !e.empty()) out.errors.push_back(std::move(e));
+  if (std::string e = write_help_files(files, dir, database); !e.empty()) out.errors.push_back(std::move(e));
   return out;
 }
 

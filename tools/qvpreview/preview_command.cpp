@@ -49,7 +49,7 @@ std::optional<Setup> read_setup(const Options& o, std::ostream& err) {
   s.config = *config;
   if (!o.form.empty()) {
     std::string problem;
-    const std::optional<FormSource> form = read_form_source(o.dir, o.form, &problem);
+    const std::optional<FormSource> form = read_form_source(o.dir, o.form, &problem, o.database);
     if (!form) {
       err << "qvpreview: " << problem << "\n";
       return std::nullopt;

@@ -1,5 +1,7 @@
 #include "preview_options.h"
 
+#include "platform/machine/database_option.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +35,8 @@ std::string usage_text() {
          "  --driver=FILE.DRV     the printer configuration (else DEFAULT.PTR of the directory)\n"
          "  --dir=DIR             the working directory (DEFAULT.PTR, FORM.FEX, layouts); default .\n"
          "  --form=NAME           page size, feed and blank legend from this form\n"
+         "  --database=URL        --form's catalog and layout on this PostgreSQL server\n"
+         "  --schema=NAME         their schema there (default: the last folder name of --dir)\n"
          "  --printer=9pin|24pin  the printer family (else from the configuration)\n"
          "  --width=IN            paper width in inches (8.5)\n"
          "  --background=SCAN.png a scan of the blank form, drawn behind the text\n"
@@ -50,14 +54,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     return std::nullopt;
   };
   Options o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+  std::vector<std::string> words = args;
+  if (std::string reason = platform::take_database_options(words, o.database); !reason.empty()) return fail(reason);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& a = words[i];
     std::string v;
     if (a == "-h" || a == "--help") {
       o.help = true;
     } else if (a == "-o") {
-      if (i + 1 >= args.size()) return fail("-o needs an output file");
-      o.output = args[++i];
+      if (i + 1 >= words.size()) return fail("-o needs an output file");
+      o.output = words[++i];
     } else if (value_of(a, "output", &v)) {
       o.output = v;
     } else if (a == "--text") {
@@ -112,6 +118,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
   if (o.job.empty()) return fail("no job file given");
   if (o.output.empty() && !o.text) return fail("give -o OUT.pdf, -o OUT.png or --text");
   if (o.blanks && o.form.empty()) return fail("--blanks needs --form=NAME");
+  if (o.database.on_server() && o.form.empty()) return fail("--database is where --form's files are: give --form=NAME");
+  if (std::string reason = platform::settle_database_option(o.database, platform::schema_for_directory(o.dir));
+      !reason.empty()) {
+    return fail(reason);
+  }
   if (!o.output.empty() && o.output == o.job) return fail("the output would overwrite the job");
   if (!o.background.empty() && !o.output.empty() && o.output == o.background) {
     return fail("the output would overwrite the background");

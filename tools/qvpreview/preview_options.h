@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/recman/record_manager.h"
 #include "quorvel/preview/printer_family.h"
 
 namespace qvpreview {
@@ -24,6 +25,7 @@ struct Options {
   bool grid = false;
   bool blanks = false;
   bool help = false;
+  platform::DatabaseChoice database;       // where --form's catalog and layout are kept
 };
 
 // The options, or nothing and the reason in `error`.

@@ -30,6 +30,9 @@ const BadLine kBadLines[] = {
     {"OutputOverTheJob", {"job.prn", "-o", "job.prn"}, "the output would overwrite the job"},
     {"OutputOverTheScan", {"job.prn", "-o", "s.png", "--background=s.png"},
      "the output would overwrite the background"},
+    {"DatabaseWithoutForm", {"job.prn", "--text", "--database=dbname=shop"}, "--database is where --form's files are"},
+    {"DatabaseNotAServer", {"job.prn", "--text", "--form=A", "--database=shop"}, "\"shop\" is neither"},
+    {"SchemaWithoutDatabase", {"job.prn", "--text", "--form=A", "--schema=shop"}, "--schema names a schema"},
 };
 
 class CommandLine : public testing::TestWithParam<BadLine> {};
@@ -63,6 +66,16 @@ TEST(CommandLine, EveryOptionIsTaken) {
   EXPECT_DOUBLE_EQ(o->scan_dpi, 600);
   EXPECT_DOUBLE_EQ(o->resolution, 200);
   EXPECT_TRUE(o->grid && o->blanks && o->text);
+}
+
+TEST(CommandLine, TheFormsSchemaIsNamedAfterTheDirectory) {
+  std::string error;
+  const auto o = parse_options({"job.prn", "--text", "--form=INVOICE", "--dir=/srv/shop/forms",
+                                "--database=postgresql://clerk@db/shop"},
+                               &error);
+  ASSERT_TRUE(o.has_value()) << error;
+  EXPECT_EQ(o->database.url, "postgresql://clerk@db/shop");
+  EXPECT_EQ(o->database.schema, "forms");
 }
 
 }  // namespace

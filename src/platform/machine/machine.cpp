@@ -1,5 +1,7 @@
 #include "platform/machine/machine.h"
 
+#include "platform/machine/record_manager_choice.h"
+
 namespace platform {
 
 namespace {
@@ -7,13 +9,14 @@ constexpr uint64_t kIdleFlushIntervalMs = 33;
 }
 
 Machine::Machine(std::unique_ptr<DisplayFrontEnd> front_end, std::unique_ptr<KeyboardDevice> keyboard,
-                 std::unique_ptr<Clock> clock, std::unique_ptr<PrinterPorts> printers, DosFs fs)
+                 std::unique_ptr<Clock> clock, std::unique_ptr<PrinterPorts> printers, DosFs fs,
+                 const DatabaseChoice& database)
     : front_end_(std::move(front_end)),
       keyboard_(std::move(keyboard)),
       clock_(std::move(clock)),
       printers_(std::move(printers)),
       fs_(std::move(fs)),
-      recman_(std::make_unique<RecordManager>(fs_)) {
+      recman_(make_record_manager(fs_, database)) {
   for (int i = 0; i < Display::kRows * Display::kCols; ++i) {
     display.memory[i * 2] = ' ';
     display.memory[i * 2 + 1] = 0x07;

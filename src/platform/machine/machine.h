@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "platform/dosfs/dosfs.h"
 #include "platform/keyboard/keyboard_device.h"
+#include "platform/machine/database_option.h"
 #include "platform/printer/printer_ports.h"
 #include "platform/recman/record_manager.h"
 #include "platform/video/display.h"
@@ -18,7 +19,8 @@ namespace platform {
 class Machine {
  public:
   Machine(std::unique_ptr<DisplayFrontEnd> front_end, std::unique_ptr<KeyboardDevice> keyboard,
-          std::unique_ptr<Clock> clock, std::unique_ptr<PrinterPorts> printers, DosFs fs);
+          std::unique_ptr<Clock> clock, std::unique_ptr<PrinterPorts> printers, DosFs fs,
+          const DatabaseChoice& database = {});
   ~Machine();
 
   Display display;

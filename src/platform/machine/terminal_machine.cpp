@@ -38,7 +38,8 @@ std::unique_ptr<Machine> make_terminal_machine(const TerminalOptions& options, s
   // gives the terminal back after everything else has finished.
   auto machine = std::make_unique<Machine>(std::move(front_end), std::move(keyboard),
                                            std::make_unique<SystemClock>(),
-                                           make_host_printer_ports(options.lpt, sinks), std::move(fs));
+                                           make_host_printer_ports(options.lpt, sinks), std::move(fs),
+                                           options.database);
   machine->set_quiet(options.quiet);
   return machine;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/machine/database_option.h"
 #include "platform/machine/machine.h"
 #include "platform/printer/job_renderer.h"
 
@@ -16,6 +17,7 @@ struct TerminalOptions {
   std::map<char, std::string> drives;    // drive letter -> host directory
   bool quiet = false;                    // no terminal bell
   std::shared_ptr<JobRenderer> preview_renderer;  // draws the jobs of preview:DIR ports
+  DatabaseChoice database;               // where the record-manager files are kept
 };
 
 // Nothing and a message in `error` when standard input or output is not a terminal.

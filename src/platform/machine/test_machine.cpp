@@ -45,14 +45,14 @@ uint8_t MemoryPrinterPorts::status(int port) {
 }
 
 std::unique_ptr<Machine> make_test_machine(const std::string& working_dir, TestMachineParts* parts,
-                                           bool colour) {
+                                           bool colour, const DatabaseChoice& database) {
   auto keyboard = std::make_unique<ScriptedKeyboard>();
   auto clock = std::make_unique<TestClock>();
   auto printers = std::make_unique<MemoryPrinterPorts>();
   auto front_end = std::make_unique<TestFrontEnd>(colour);
   if (parts) *parts = {keyboard.get(), clock.get(), printers.get(), front_end.get()};
   return std::make_unique<Machine>(std::move(front_end), std::move(keyboard), std::move(clock),
-                                   std::move(printers), DosFs(working_dir));
+                                   std::move(printers), DosFs(working_dir), database);
 }
 
 }  // namespace platform

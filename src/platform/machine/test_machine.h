@@ -91,6 +91,6 @@ struct TestMachineParts {
 // A machine whose working directory is `working_dir`. `parts` receives
 // pointers to the devices, which the machine owns.
 std::unique_ptr<Machine> make_test_machine(const std::string& working_dir, TestMachineParts* parts,
-                                           bool colour = true);
+                                           bool colour = true, const DatabaseChoice& database = {});
 
 }  // namespace platform

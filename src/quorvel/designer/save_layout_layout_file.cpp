@@ -1,7 +1,9 @@
 // Steps 2 and 3 of saving a layout: the layout database. It is written
 // under a name of its own and takes the place of the old one only when every
 // blank is in it, so a failure leaves the old layout whole.
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <string>
 
 #include "platform/recman/record_manager.h"
@@ -28,10 +30,13 @@ std::string new_layout_path(const Quorvel& q) {
   return form_file(q.shell.data_dir, q.index.current_form_name(), kNewLayoutExtension);
 }
 
-bool create_layout_file(Quorvel& q, const std::string& path) {
+std::vector<uint8_t> layout_specification() {
   const uint16_t flags = key_flags::kDuplicates | key_flags::kModifiable;
-  std::vector<uint8_t> spec = file_specification(records::BlankRecord::kSize, kLayoutPageSize,
-                                                 {{13, 5, flags}, {18, 41, flags}});
+  return file_specification(records::BlankRecord::kSize, kLayoutPageSize, {{13, 5, flags}, {18, 41, flags}});
+}
+
+bool create_layout_file(Quorvel& q, const std::string& path) {
+  std::vector<uint8_t> spec = layout_specification();
   db_remove(q, path);  // left by an earlier save that failed
   int16_t st = db_create(q, path, spec);
   if (st != 0) {
@@ -119,9 +124,65 @@ int16_t write_blanks(Quorvel& q, const std::string& path) {
   return st;
 }
 
+// The records of `path` in the order they were stored.
+int16_t read_in_stored_order(Quorvel& q, const std::string& path, std::vector<records::BlankRecord>& out) {
+  records::BlankRecord buffer;
+  int16_t st = db_open(q, path, buffer.bytes, -1);
+  std::vector<uint32_t> positions;
+  for (st = st != 0 ? st : db_get_first(q, path, 0); st == 0; st = db_get_next(q, path)) {
+    if ((st = db_get_position(q, path)) != 0) break;
+    positions.push_back(uint32_t(buffer.bytes[0]) | uint32_t(buffer.bytes[1]) << 8 | uint32_t(buffer.bytes[2]) << 16 |
+                        uint32_t(buffer.bytes[3]) << 24);
+  }
+  if (st == platform::recman_status::kEndOfFile) st = 0;
+  std::sort(positions.begin(), positions.end());
+  for (std::size_t i = 0; i < positions.size() && st == 0; ++i) {
+    for (std::size_t b = 0; b < 4; ++b) buffer.bytes[b] = uint8_t(positions[i] >> (8 * b));
+    if ((st = db_get_direct(q, path)) == 0) out.push_back(buffer);
+  }
+  db_close(q, path);
+  return st;
+}
+
+// On a server there is no file to rename: the new layout's records replace
+// the old one's in one transaction, and the new layout goes.
+int16_t move_on_server(Quorvel& q, const std::string& from, const std::string& to) {
+  std::vector<records::BlankRecord> blanks;
+  if (int16_t st = read_in_stored_order(q, from, blanks); st != 0) return st;
+  records::BlankRecord buffer;
+  int16_t st = db_open(q, to, buffer.bytes, -1);
+  if (st == platform::recman_status::kFileNotFound) {
+    db_close(q, to);
+    std::vector<uint8_t> spec = layout_specification();
+    st = db_create(q, to, spec);
+    if (st == 0) st = db_open(q, to, buffer.bytes, -1);
+  }
+  if (st == 0) st = db_begin_transaction(q);
+  if (st != 0) {
+    db_close(q, to);
+    return st;
+  }
+  for (st = db_get_first(q, to, 0); st == 0; st = db_get_first(q, to, 0)) {
+    if ((st = db_delete(q, to)) != 0) break;
+  }
+  if (st == platform::recman_status::kEndOfFile) st = 0;
+  for (std::size_t i = 0; i < blanks.size() && st == 0; ++i) st = db_insert(q, to, blanks[i].bytes);
+  st = st == 0 ? db_end_transaction(q) : (db_abort_transaction(q), st);
+  db_close(q, to);
+  if (st == 0) db_remove(q, from);
+  return st;
+}
+
 // The new file takes the old one's name, with its log if the record manager
 // left one beside it; whatever stood beside the old file goes.
 bool put_in_place(Quorvel& q, const std::string& from, const std::string& to) {
+  if (q.machine.recman().on_server()) {
+    if (int16_t st = move_on_server(q, from, to); st != 0) {
+      show_message(q, msg::kLayoutCreateFailed, st);
+      return false;
+    }
+    return true;
+  }
   platform::DosFs& fs = q.machine.fs();
   for (std::string_view side : {"-wal", "-journal", "-shm"}) {
     const std::string old_side = to + std::string(side), new_side = from + std::string(side);

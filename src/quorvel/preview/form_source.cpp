@@ -6,6 +6,7 @@
 #include "platform/codepage/ascii_case.h"
 #include "platform/codepage/cp437.h"
 #include "platform/dosfs/dosfs.h"
+#include "platform/machine/database_option.h"
 #include "platform/recman/record_manager.h"
 #include "quorvel/preview/paper.h"
 
@@ -58,20 +59,23 @@ Record record_from(const std::vector<uint8_t>& data) {
 
 }  // namespace
 
-std::optional<FormSource> read_form_source(const std::string& dir, const std::string& name, std::string* error) {
+std::optional<FormSource> read_form_source(const std::string& dir, const std::string& name, std::string* error,
+                                           const platform::DatabaseChoice& database) {
   auto fail = [error](std::string message) -> std::optional<FormSource> {
     if (error) *error = std::move(message);
     return std::nullopt;
   };
   platform::DosFs fs(dir);
-  platform::RecordManager rm(fs);
+  platform::RecordManager files(fs);
+  platform::RecordManager rm(fs, database);
+  if (rm.connection_status() != 0) return fail("cannot reach the server: " + platform::mask_password(rm.server_message()));
   FormSource form;
   // The update file FORM.UPD is merged over the catalog when quorvel starts,
   // so a form waiting in it is newer than the catalog's.
   bool found = false;
   bool any_catalog = false;
   for (const char* catalog : {"FORM.UPD", "FORM.FEX"}) {
-    ReadOnlyFile index(rm, catalog);
+    ReadOnlyFile index(std::string_view(catalog) == "FORM.UPD" ? files : rm, catalog);
     if (index.open_status() != 0) continue;
     any_catalog = true;
     for (int16_t st = index.read(op::kGetFirst); st == 0; st = index.read(op::kGetNext)) {

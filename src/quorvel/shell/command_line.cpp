@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "platform/codepage/ascii_case.h"
+#include "platform/dosfs/dosfs.h"
+#include "platform/machine/database_option.h"
 #include "records/form_index_record.h"
 
 namespace qv {
@@ -51,6 +53,16 @@ void apply_option(ProgramOptions& out, const std::string& word) {
   } else if (name == "drive" && has_value && value.size() >= 3 && value[1] == '=' &&
              std::isalpha(static_cast<unsigned char>(value[0]))) {
     out.terminal.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])))] = value.substr(2);
+  } else if (name == "database" && has_value) {
+    out.terminal.database.url = value;
+    if (std::string reason = platform::database_url_refused(value); !reason.empty() && out.error.empty()) {
+      out.error = "quorvel: " + reason;
+    }
+  } else if (name == "schema" && has_value) {
+    out.terminal.database.schema = value;
+    if (std::string reason = platform::schema_refused(value); !reason.empty() && out.error.empty()) {
+      out.error = "quorvel: " + reason;
+    }
   } else if (name == "quiet" && !has_value) {
     out.terminal.quiet = true;
   } else if (name == "help" && !has_value) {
@@ -58,7 +70,7 @@ void apply_option(ProgramOptions& out, const std::string& word) {
   } else if (name == "version" && !has_value) {
     out.version = true;
   } else if (out.error.empty()) {
-    out.error = "quorvel: unknown or malformed option " + word;
+    out.error = "quorvel: unknown or malformed option " + platform::mask_password(word);
   }
 }
 
@@ -166,6 +178,14 @@ ProgramOptions parse_program_options(const std::vector<std::string>& argv_words,
   return out;
 }
 
+std::string settle_database(ProgramOptions& options, const CommandLine& command_line, const std::string& working_dir) {
+  platform::DosFs names(working_dir);
+  for (const auto& [drive, dir] : options.terminal.drives) names.set_drive(drive, dir);
+  const std::optional<std::string> data_dir = names.host_path(command_line.data_dir.empty() ? "." : command_line.data_dir);
+  const std::string schema = data_dir ? platform::schema_for_directory(*data_dir) : "";
+  return platform::settle_database_option(options.terminal.database, schema);
+}
+
 std::string usage_text() {
   return "Usage: quorvel [--design=NAME] [--merge-cp437] [directory] [mono] [options]\n"
          "       quorvel --new-demo DIR\n"
@@ -186,6 +206,7 @@ std::string usage_text() {
          "                   or preview:DIR (each job a numbered PDF in DIR; preview:DIR,SPEC\n"
          "                   also prints it to SPEC)\n"
          "  --drive=X=DIR    DOS drive X: names the host directory DIR\n"
+         + platform::database_usage_lines() +
          "  --quiet          no terminal bell\n"
          "  --help           this text\n"
          "  --version        the program's version\n"

@@ -43,6 +43,10 @@ bool is_program_option(std::string_view word);
 // environment text (QUORVEL_OPTIONS) come first, so the command line wins.
 ProgramOptions parse_program_options(const std::vector<std::string>& argv_words, const char* env_options);
 
+// Names the schema after the data directory when --database came without
+// --schema, and checks the choice: "" or the reason it is refused.
+std::string settle_database(ProgramOptions& options, const CommandLine& command_line, const std::string& working_dir);
+
 std::string usage_text();
 std::string version_text();
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <filesystem>
 #include <optional>
 
 #include "quorvel/shell/command_line.h"
@@ -152,6 +155,55 @@ TEST(ProgramOptions, BadOptionsAreErrors) {
   EXPECT_TRUE(o.version);
   // A lone "--" or "-x" is an ordinary word.
   EXPECT_EQ(parse_program_options({"--", "-x"}, nullptr).args.size(), 2u);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(ProgramOptions, TheDatabaseAndSchemaComeFromTheEnvironmentAndTheCommandLineWins) {
+  auto o = parse_program_options({"forms", "--schema=front"},
+                                 "--database=\"host=/run/pg dbname=shop\" --schema=back");
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.args, std::vector<std::string>{"forms"});
+  EXPECT_EQ(o.terminal.database.url, "host=/run/pg dbname=shop");
+  EXPECT_EQ(o.terminal.database.schema, "front");
+}
+
+TEST(ProgramOptions, ABadServerAddressIsRefusedWithoutShowingThePassword) {
+  auto o = parse_program_options({"--database=mysql://clerk:s3cret@db/shop"}, nullptr);
+  EXPECT_NE(o.error, "");
+  EXPECT_EQ(o.error.find("s3cret"), std::string::npos) << o.error;
+  auto bare = parse_program_options({"--database=shop"}, nullptr);
+  EXPECT_NE(bare.error, "");
+}
+
+TEST(ProgramOptions, TheSchemaIsNamedAfterTheDataDirectory) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("qv_schema_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Front Office");
+  struct Case {
+    std::vector<std::string> args;
+    std::string schema;
+  };
+  for (const Case& c : std::vector<Case>{{{"Front Office"}, "Front Office"},
+                                         {{}, root.filename().string()},
+                                         {{"A:"}, "Front Office"},
+                                         {{"--schema=shop", "Front Office"}, "shop"}}) {
+    std::vector<std::string> words = c.args;
+    words.push_back("--database=postgresql:///shop");
+    words.push_back("--drive=A=" + (root / "Front Office").string());
+    ProgramOptions o = parse_program_options(words, nullptr);
+    ASSERT_EQ(o.error, "");
+    auto cl = parse_command_line(o.args);
+    ASSERT_TRUE(cl);
+    EXPECT_EQ(settle_database(o, *cl, root.string()), "");
+    EXPECT_EQ(o.terminal.database.schema, c.schema) << (c.args.empty() ? "(none)" : c.args.back());
+  }
+  ProgramOptions files_only = parse_program_options({"--schema=shop"}, nullptr);
+  EXPECT_NE(settle_database(files_only, CommandLine{}, root.string()), "") << "a schema without a server";
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

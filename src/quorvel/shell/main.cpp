@@ -1,10 +1,12 @@
 // quorvel: fill in pre-printed forms on the screen and print them onto the paper.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/machine/record_manager_choice.h"
 #include "platform/machine/terminal_machine.h"
 #include "quorvel/preview/drawing_caches.h"
 #include "quorvel/preview/paper.h"
@@ -39,8 +41,16 @@ int main(int argc, char** argv) {
     std::fprintf(r.ok ? stdout : stderr, r.ok ? "%s" : "quorvel: %s\n", r.message.c_str());
     return r.ok ? 0 : 1;
   }
-  if (std::string refused; !qv::parse_command_line(options.args, &refused)) {
+  std::string refused;
+  const std::optional<qv::CommandLine> command_line = qv::parse_command_line(options.args, &refused);
+  if (!command_line) {
     std::fprintf(stderr, "quorvel: %s\n\n%s", refused.c_str(), qv::usage_text().c_str());
+    return 2;
+  }
+  std::error_code no_cwd;
+  const std::string working_dir = std::filesystem::current_path(no_cwd).string();
+  if (std::string reason = qv::settle_database(options, *command_line, working_dir); !reason.empty()) {
+    std::fprintf(stderr, "quorvel: %s\n", reason.c_str());
     return 2;
   }
   std::string error;
@@ -50,6 +60,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Machine> machine = platform::make_terminal_machine(options.terminal, &error);
   if (!machine) {
     std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (std::string problem = platform::connection_problem(machine->recman()); !problem.empty()) {
+    machine.reset();  // restores the terminal before saying why
+    std::fprintf(stderr, "quorvel: cannot reach%s: %s\n",
+                 platform::where_the_files_are(options.terminal.database).c_str(), problem.c_str());
     return 2;
   }
   int status;

@@ -1,7 +1,9 @@
 // Merging FORM.UPD into FORM.FEX at start-up: every update record replaces
 // the form of its name or adds it. The file is deleted only when every record
-// was merged, so nothing it carries is lost.
+// was merged, so nothing it carries is lost. FORM.UPD is always a file in the
+// data directory, also when the catalog is on a server: forms arrive as files.
 #include <string>
+#include <vector>
 
 #include "quorvel/program.h"
 #include "quorvel/storage/db.h"
@@ -27,10 +29,37 @@ bool merge_record(Quorvel& q, const records::FormIndexRecord& update) {
   return save_form(q) == 0;
 }
 
+// FORM.UPD read through a record manager of its own on the data directory's
+// files, each record merged into the server's catalog.
+void apply_update_file_to_server(Quorvel& q, const std::string& path) {
+  platform::RecordManager files(q.machine.fs());
+  platform::PositionBlock block;
+  records::FormIndexRecord& update = q.index.update_record;
+  std::vector<uint8_t> name(path.begin(), path.end());
+  name.push_back(0);
+  std::vector<uint8_t> key(records::FormIndexRecord::kNameSize + 1, 0);
+  if (files.call(platform::recman_op::kOpen, block, update.bytes, name, -1) != 0) return;
+  bool all_merged = true;
+  int16_t st = files.call(platform::recman_op::kGetFirst, block, update.bytes, key, 0);
+  while (st == 0) {
+    const records::FormIndexRecord record = update;
+    if (!merge_record(q, record)) all_merged = false;
+    st = files.call(platform::recman_op::kGetNext, block, update.bytes, key, 0);
+  }
+  files.call(platform::recman_op::kClose, block, update.bytes, key, 0);
+  // As on files: a file that cannot be removed is merged again next time,
+  // which replaces the same forms with the same records.
+  if (all_merged && st == platform::recman_status::kEndOfFile) files.remove(path);
+}
+
 }  // namespace
 
 void apply_update_file(Quorvel& q) {
   const std::string path = q.shell.data_dir + "FORM.UPD";
+  if (q.machine.recman().on_server()) {
+    apply_update_file_to_server(q, path);
+    return;
+  }
   records::FormIndexRecord& update = q.index.update_record;
   if (db_open(q, path, update.bytes, -1) != 0) {
     // No update file (normally status 12): give the slot back.
