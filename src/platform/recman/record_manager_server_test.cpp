@@ -114,6 +114,20 @@ class ServerRecordManagerTest : public ::testing::Test {
   Handle h;
 };
 
+// A schema nothing has been made in yet holds no files: opening one, or
+// removing it, is "not found" (12), as a missing file is, so a program's
+// first start on a new schema creates its files.
+TEST_F(ServerRecordManagerTest, AFileInASchemaNothingWasMadeInIsNotFound) {
+  DatabaseChoice fresh = db.choice;
+  fresh.schema += " fresh";
+  RecordManager other(fs, fresh);
+  Handle o(other);
+  EXPECT_EQ(o.open("FORM.FEX"), st::kFileNotFound) << other.server_message();
+  EXPECT_EQ(create_file(other, "FORM.FEX", make_definition(kLen, {{1, 8, 0}})), st::kSuccess) << other.server_message();
+  EXPECT_EQ(o.open("FORM.FEX"), st::kSuccess);
+  EXPECT_EQ(o.close(), st::kSuccess);
+}
+
 TEST_F(ServerRecordManagerTest, FileNamesWithQuotesSpacesAndSqlWordsRoundTrip) {
   const std::vector<std::string> names = {"O'BRIEN.FRM", "\"X\".DAT", "DROP TABLE.DAT", "A B;--.DAT", "select.dat"};
   for (const std::string& name : names) {

@@ -90,7 +90,11 @@ bool ServerConnection::run(const std::string& name, const std::string& sql, Serv
   }
   if (!prepared_.contains(name)) {
     ServerResult prep(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
-    if (!finish(prep)) return false;
+    if (!finish(prep)) {
+      // The caller reads why from the result (a table not there yet, say).
+      out = std::move(prep);
+      return false;
+    }
     prepared_.insert(name);
   }
   out = ServerResult(PQexecPrepared(conn_, name.c_str(), params.count(), params.values(), params.lengths(),
