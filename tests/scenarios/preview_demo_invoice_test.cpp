@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "preview_command.h"
-#include "quorvel/preview/drawing_caches.h"
+#include "quorvel/preview/release_caches_in_tests.h"
 #include "quorvel/preview/job_interpreter.h"
 #include "quorvel/preview/paper.h"
 #include "quorvel/preview/sink_renderer.h"
@@ -19,14 +19,6 @@
 #include "tests/scenarios/scenario_forms.h"
 
 namespace {
-
-// cairo's and fontconfig's caches are freed when every test has run.
-class ReleaseDrawingCaches final : public ::testing::Environment {
- public:
-  void TearDown() override { qv::preview::release_drawing_caches(); }
-};
-[[maybe_unused]] ::testing::Environment* const kReleaseDrawingCaches =
-    ::testing::AddGlobalTestEnvironment(new ReleaseDrawingCaches);
 
 using namespace qv::preview;
 

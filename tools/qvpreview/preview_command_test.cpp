@@ -11,19 +11,11 @@
 #include <random>
 #include <sstream>
 
-#include "quorvel/preview/drawing_caches.h"
+#include "quorvel/preview/release_caches_in_tests.h"
 #include "tests/harness/harness.h"
 
 namespace qvpreview {
 namespace {
-
-// cairo's and fontconfig's caches are freed when every test has run.
-class ReleaseDrawingCaches final : public ::testing::Environment {
- public:
-  void TearDown() override { qv::preview::release_drawing_caches(); }
-};
-[[maybe_unused]] ::testing::Environment* const kReleaseDrawingCaches =
-    ::testing::AddGlobalTestEnvironment(new ReleaseDrawingCaches);
 
 namespace fs = std::filesystem;
 

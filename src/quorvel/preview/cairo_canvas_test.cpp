@@ -8,19 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "quorvel/preview/drawing_caches.h"
+#include "quorvel/preview/release_caches_in_tests.h"
 #include "quorvel/preview/preview_files.h"
 
 namespace qv::preview {
 namespace {
-
-// cairo's and fontconfig's caches are freed when every test has run.
-class ReleaseDrawingCaches final : public ::testing::Environment {
- public:
-  void TearDown() override { qv::preview::release_drawing_caches(); }
-};
-[[maybe_unused]] ::testing::Environment* const kReleaseDrawingCaches =
-    ::testing::AddGlobalTestEnvironment(new ReleaseDrawingCaches);
 
 namespace fs = std::filesystem;
 
