@@ -6,6 +6,7 @@
 
 #include "platform/recman/file_definition.h"
 #include "platform/recman/record_manager.h"
+#include "open_file.h"
 #include "qvdb.h"
 
 namespace qvdb {
@@ -18,41 +19,7 @@ namespace op = platform::recman_op;
 namespace st = platform::recman_status;
 namespace recman = platform::recman;
 
-constexpr int16_t kReadOnlyMode = -2;
 constexpr int16_t kNormalMode = 0;
-constexpr std::size_t kKeyBufferSize = 256;
-
-unsigned word(const std::vector<uint8_t>& b, size_t off) { return unsigned(b[off] | b[off + 1] << 8); }
-
-uint32_t position_of(const std::vector<uint8_t>& data) {
-  return uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
-}
-
-// One open file on its own position block, closed when it goes.
-class File {
- public:
-  File(RecordManager& rm, const std::string& name, int16_t mode)
-      : rm_(rm), data_(recman::kMaxRecordLength), key_(kKeyBufferSize) {
-    std::vector<uint8_t> file_name(name.begin(), name.end());
-    file_name.push_back(0);
-    status_ = rm_.call(op::kOpen, block_, data_, file_name, mode);
-  }
-  ~File() {
-    if (status_ == st::kSuccess) rm_.call(op::kClose, block_, data_, key_, 0);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-
-  int status() const { return status_; }
-  int call(uint16_t operation, int key_number = 0) { return rm_.call(operation, block_, data_, key_, int16_t(key_number)); }
-  std::vector<uint8_t>& data() { return data_; }
-
- private:
-  RecordManager& rm_;
-  PositionBlock block_;
-  std::vector<uint8_t> data_, key_;
-  int status_;
-};
 
 // The definition of a Stat answer as Create takes it: header, keys and the
 // collating block when a key uses it, the record count cleared.
@@ -78,7 +45,7 @@ std::string in_capitals(std::string name) {
 }  // namespace
 
 int read_file_image(RecordManager& rm, const std::string& name, FileImage& out) {
-  File f(rm, name, kReadOnlyMode);
+  OpenFile f(rm, name, kReadOnlyMode);
   if (f.status() != st::kSuccess) return f.status();
   if (int s = f.call(op::kStat); s != st::kSuccess) return s;
   out.definition = definition_of(f.data());
@@ -110,7 +77,7 @@ int read_file_image(RecordManager& rm, const std::string& name, FileImage& out) 
 int copy_file(RecordManager& from, RecordManager& to, const std::string& name, bool replace, std::string& problem,
               long& records) {
   if (!replace) {
-    File there(to, name, kReadOnlyMode);
+    OpenFile there(to, name, kReadOnlyMode);
     if (there.status() != st::kFileNotFound) {
       problem = there.status() == st::kSuccess ? "already there (give --replace to replace it)" : "looking for it there";
       return there.status() == st::kSuccess ? kFileExists : there.status();
@@ -132,7 +99,7 @@ int copy_file(RecordManager& from, RecordManager& to, const std::string& name, b
     }
   }
   {
-    File f(to, name, kNormalMode);
+    OpenFile f(to, name, kNormalMode);
     if (f.status() != st::kSuccess) {
       problem = "opening the copy";
       return f.status();
@@ -184,7 +151,7 @@ std::vector<std::string> record_manager_files(RecordManager& rm, const std::stri
   for (const auto& entry : std::filesystem::directory_iterator(host_directory, error)) {
     if (!entry.is_regular_file(error)) continue;
     const std::string name = entry.path().filename().string();
-    File f(rm, name, kReadOnlyMode);
+    OpenFile f(rm, name, kReadOnlyMode);
     if (f.status() == st::kSuccess) names.push_back(in_capitals(name));
   }
   std::sort(names.begin(), names.end());

@@ -5,6 +5,7 @@
 
 #include "platform/recman/file_definition.h"
 #include "platform/recman/record_manager.h"
+#include "open_file.h"
 
 namespace qvdb {
 
@@ -17,10 +18,6 @@ namespace st = platform::recman_status;
 namespace key_flag = platform::recman::key_flag;
 using platform::recman::kFileHeaderSize;
 using platform::recman::kKeyDefinitionSize;
-
-constexpr int16_t kReadOnlyMode = -2;
-
-unsigned word(const std::vector<uint8_t>& b, size_t off) { return unsigned(b[off] | b[off + 1] << 8); }
 
 std::string hex(unsigned value, int width) {
   char buf[16];
@@ -35,26 +32,6 @@ std::string flag_words(unsigned flags) {
   if (flags & key_flag::kAlternate) words += ", alternate sequence";
   return words;
 }
-
-struct OpenFile {
-  OpenFile(RecordManager& rm, const std::string& name) : rm(rm), data(4096), key(256) {
-    std::vector<uint8_t> file_name(name.begin(), name.end());
-    file_name.push_back(0);
-    // Read-only: nothing in or beside the file changes, and a program
-    // writing it meanwhile is shown as it stood when the reading began.
-    status = rm.call(op::kOpen, block, data, file_name, kReadOnlyMode);
-  }
-  ~OpenFile() {
-    if (status == st::kSuccess) rm.call(op::kClose, block, data, key, 0);
-  }
-  int call(uint16_t operation, int key_number) {
-    return rm.call(operation, block, data, key, int16_t(key_number));
-  }
-  RecordManager& rm;
-  PositionBlock block;
-  std::vector<uint8_t> data, key;
-  int status;
-};
 
 }  // namespace
 
@@ -97,10 +74,10 @@ void hex_dump(const unsigned char* data, size_t size, std::ostream& out) {
 }
 
 int stat_file(RecordManager& rm, const std::string& name, std::ostream& out) {
-  OpenFile f(rm, name);
-  if (f.status != st::kSuccess) return f.status;
-  if (int s = f.call(op::kStat, 0); s != st::kSuccess) return s;
-  const std::vector<uint8_t>& d = f.data;
+  OpenFile f(rm, name, kReadOnlyMode);
+  if (f.status() != st::kSuccess) return f.status();
+  if (int s = f.call(op::kStat); s != st::kSuccess) return s;
+  const std::vector<uint8_t>& d = f.data();
   unsigned keys = word(d, 4);
   const uint32_t count = platform::stat_record_count(d);
   out << "File: " << name << "\n"
@@ -124,16 +101,16 @@ int stat_file(RecordManager& rm, const std::string& name, std::ostream& out) {
 }
 
 int dump_file(RecordManager& rm, const std::string& name, int key, std::ostream& out) {
-  OpenFile f(rm, name);
-  if (f.status != st::kSuccess) return f.status;
-  if (int s = f.call(op::kStat, 0); s != st::kSuccess) return s;
-  size_t length = word(f.data, 0);
+  OpenFile f(rm, name, kReadOnlyMode);
+  if (f.status() != st::kSuccess) return f.status();
+  if (int s = f.call(op::kStat); s != st::kSuccess) return s;
+  size_t length = word(f.data(), 0);
   int s = f.call(op::kGetFirst, key);
   for (long n = 1; s == st::kSuccess; ++n) {
-    std::vector<uint8_t> record(f.data.begin(), f.data.begin() + long(length));
+    std::vector<uint8_t> record(f.data().begin(), f.data().begin() + long(length));
     unsigned long position = 0;
     if (f.call(op::kGetPosition, key) == st::kSuccess)
-      position = f.data[0] | f.data[1] << 8 | f.data[2] << 16 | (unsigned long)f.data[3] << 24;
+      position = position_of(f.data());
     out << "Record " << n << " (position " << position << ")\n";
     hex_dump(record.data(), record.size(), out);
     s = f.call(op::kGetNext, key);
