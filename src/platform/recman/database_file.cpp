@@ -96,7 +96,7 @@ int16_t take_in_use(int fd) {
 bool open_elsewhere(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  const bool held = DatabaseFile::take_alone(fd) == kFileLocked;
   ::close(fd);
   return held;
 }
