@@ -15,14 +15,22 @@
 
 namespace harness {
 
+namespace {
+
+std::string read_whole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
 std::string read_demo_file(const std::string& name) {
   const char* src = std::getenv("QV_SOURCE_DIR");
   const std::string root = src != nullptr ? std::string(src)
                                           : (std::filesystem::path(__FILE__) / "../../..").lexically_normal().string();
-  std::ifstream in(root + "/demo/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return read_whole(root + "/demo/" + name);
 }
 
 namespace {
@@ -73,13 +81,6 @@ uint16_t key_code(std::string_view name) {
 const char kPlainPrinterConfig[] = "10\n\n32\n8\n\n\n\n\n\n\n\nN\n0\n0\n1\n";
 
 namespace {
-
-std::string read_whole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The demo's help files, built once per test program from demo/quorvel.help
 // and then copied into every session that wants them.
@@ -147,12 +148,7 @@ void Session::write_file(const std::string& relative, std::string_view content) 
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-std::string Session::read_file(const std::string& relative) const {
-  std::ifstream in(dir_ / relative, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Session::read_file(const std::string& relative) const { return read_whole(dir_ / relative); }
 
 void Session::write_help(std::string_view source) const {
   const qvhelp::BuildOutcome r = qvhelp::build_help(source, dir_.string(), database_);

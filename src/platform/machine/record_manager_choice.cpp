@@ -3,7 +3,6 @@
 namespace platform {
 
 std::unique_ptr<RecordManager> make_record_manager(const DosFs& fs, const DatabaseChoice& option) {
-  if (!option.on_server()) return std::make_unique<RecordManager>(fs);
   return std::make_unique<RecordManager>(fs, option);
 }
 

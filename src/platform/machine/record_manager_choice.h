@@ -17,10 +17,6 @@ std::unique_ptr<RecordManager> make_record_manager(const DosFs& fs, const Databa
 // password masked: for a program's messages about where it works.
 std::string where_the_files_are(const DatabaseChoice& option);
 
-}  // namespace platform
-
-namespace platform {
-
 // "" when the record manager's backend answers, else why not (the server's
 // message, its password masked).
 std::string connection_problem(RecordManager& rm);

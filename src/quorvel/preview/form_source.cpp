@@ -7,6 +7,7 @@
 #include "platform/codepage/cp437.h"
 #include "platform/dosfs/dosfs.h"
 #include "platform/machine/database_option.h"
+#include "platform/machine/record_manager_choice.h"
 #include "platform/recman/record_manager.h"
 #include "quorvel/preview/paper.h"
 
@@ -68,7 +69,8 @@ std::optional<FormSource> read_form_source(const std::string& dir, const std::st
   platform::DosFs fs(dir);
   platform::RecordManager files(fs);
   platform::RecordManager rm(fs, database);
-  if (rm.connection_status() != 0) return fail("cannot reach the server: " + platform::mask_password(rm.server_message()));
+  if (std::string problem = platform::connection_problem(rm); !problem.empty())
+    return fail("cannot reach the server: " + problem);
   FormSource form;
   // The update file FORM.UPD is merged over the catalog when quorvel starts,
   // so a form waiting in it is newer than the catalog's.
