@@ -260,21 +260,24 @@ FormIndexRecord record_from_header(const records::LayoutHeader& h, const std::st
   return f;
 }
 
-// Entry positions that are not 1..n, one for each placed blank, are given
-// again 1..n in table order, as data entry takes them.
+// Entry positions as data entry takes them: distinct positions from 1 keep
+// their order and are numbered 1..n; duplicates or a position of 0 give
+// table order.
 void renumber_entry_positions(std::vector<BlankRecord>& blanks) {
-  std::vector<int> positions;
-  for (const auto& b : blanks) {
-    if (b.on_custom_screen() == 1) positions.push_back(b.entry_position());
+  std::vector<std::size_t> placed;
+  for (std::size_t i = 0; i < blanks.size(); ++i) {
+    if (blanks[i].on_custom_screen() == 1) placed.push_back(i);
   }
-  std::sort(positions.begin(), positions.end());
-  bool sound = true;
-  for (std::size_t i = 0; i < positions.size(); ++i) sound = sound && positions[i] == static_cast<int>(i + 1);
-  if (sound) return;
-  int16_t next = 1;
-  for (auto& b : blanks) {
-    if (b.on_custom_screen() == 1) b.set_entry_position(next++);
+  std::vector<std::size_t> by_position = placed;
+  std::stable_sort(by_position.begin(), by_position.end(),
+                   [&](std::size_t a, std::size_t b) { return blanks[a].entry_position() < blanks[b].entry_position(); });
+  bool numbered = true;
+  for (std::size_t i = 0; i < by_position.size(); ++i) {
+    const int p = blanks[by_position[i]].entry_position();
+    if (p < 1 || (i > 0 && p == blanks[by_position[i - 1]].entry_position())) numbered = false;
   }
+  const std::vector<std::size_t>& in_order = numbered ? by_position : placed;
+  for (std::size_t i = 0; i < in_order.size(); ++i) blanks[in_order[i]].set_entry_position(static_cast<int16_t>(i + 1));
 }
 
 }  // namespace

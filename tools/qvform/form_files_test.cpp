@@ -347,5 +347,27 @@ TEST(ScreenFiles, DuplicateOrMissingEntryPositionsAreExportedRenumbered) {
   build_clean(second, write_form_text(*d));
 }
 
+// Distinct positions with a gap keep their order and only close the gap,
+// as data entry reads them: the second blank, stored first, stays first.
+TEST(ScreenFiles, EntryPositionsWithAGapKeepTheirOrder) {
+  harness::Session s;
+  build_clean(s, kScreenForm);
+  {
+    records::BlankRecord rec;
+    RecFile fel(s.machine().recman(), "PAD.FEL");
+    ASSERT_EQ(fel.open(rec.bytes), 0);
+    for (int16_t st = fel.get_first(0); st == 0; st = fel.get_next()) {
+      if (rec.is_layout_header()) continue;
+      rec.set_entry_position(rec.row() == 1 ? 3 : 1);
+      ASSERT_EQ(fel.update(), 0);
+    }
+  }
+  std::string error;
+  auto d = export_form(s.machine().recman(), "", "PAD", error, &s.machine().fs());
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(d->blanks[0].entry_position(), 2);
+  EXPECT_EQ(d->blanks[1].entry_position(), 1);
+}
+
 }  // namespace
 }  // namespace formtext
