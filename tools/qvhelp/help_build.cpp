@@ -27,16 +27,21 @@ std::string padded_name(std::string name) {
 
 bool write_whole_file(const std::filesystem::path& path, const std::string& bytes) {
   const std::filesystem::path temporary = path.string() + ".new";
+  std::error_code ec;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) return false;
+    if (!out) {
+      std::filesystem::remove(temporary, ec);
+      return false;
+    }
   }
-  std::error_code ec;
   std::filesystem::rename(temporary, path, ec);
-  return !ec;
+  if (!ec) return true;
+  std::filesystem::remove(temporary, ec);
+  return false;
 }
 
 }  // namespace
