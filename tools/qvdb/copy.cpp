@@ -74,30 +74,9 @@ int read_file_image(RecordManager& rm, const std::string& name, FileImage& out) 
   return st::kSuccess;
 }
 
-int copy_file(RecordManager& from, RecordManager& to, const std::string& name, bool replace, std::string& problem,
-              long& records) {
-  if (!replace) {
-    OpenFile there(to, name, kReadOnlyMode);
-    if (there.status() != st::kFileNotFound) {
-      problem = there.status() == st::kSuccess ? "already there (give --replace to replace it)" : "looking for it there";
-      return there.status() == st::kSuccess ? kFileExists : there.status();
-    }
-  }
-  FileImage source;
-  if (int s = read_file_image(from, name, source); s != st::kSuccess) {
-    problem = "reading it";
-    return s;
-  }
-  {
-    PositionBlock block;
-    std::vector<uint8_t> definition = source.definition;
-    std::vector<uint8_t> file_name(name.begin(), name.end());
-    file_name.push_back(0);
-    if (int s = to.call(op::kCreate, block, definition, file_name, 0); s != st::kSuccess) {
-      problem = "creating it";
-      return s;
-    }
-  }
+// The records into the file just made, in one transaction, then read back
+// and compared with the source.
+static int fill_and_check(RecordManager& to, const std::string& name, const FileImage& source, std::string& problem) {
   {
     OpenFile f(to, name, kNormalMode);
     if (f.status() != st::kSuccess) {
@@ -141,7 +120,40 @@ int copy_file(RecordManager& from, RecordManager& to, const std::string& name, b
       return st::kIoError;
     }
   }
-  records = long(copy.records.size());
+  return st::kSuccess;
+}
+
+int copy_file(RecordManager& from, RecordManager& to, const std::string& name, bool replace, std::string& problem,
+              long& records) {
+  if (!replace) {
+    OpenFile there(to, name, kReadOnlyMode);
+    if (there.status() != st::kFileNotFound) {
+      problem = there.status() == st::kSuccess ? "already there (give --replace to replace it)" : "looking for it there";
+      return there.status() == st::kSuccess ? kFileExists : there.status();
+    }
+  }
+  FileImage source;
+  if (int s = read_file_image(from, name, source); s != st::kSuccess) {
+    problem = "reading it";
+    return s;
+  }
+  {
+    PositionBlock block;
+    std::vector<uint8_t> definition = source.definition;
+    std::vector<uint8_t> file_name(name.begin(), name.end());
+    file_name.push_back(0);
+    if (int s = to.call(op::kCreate, block, definition, file_name, 0); s != st::kSuccess) {
+      problem = "creating it";
+      return s;
+    }
+  }
+  if (int s = fill_and_check(to, name, source, problem); s != st::kSuccess) {
+    // What was made is no copy: it goes, so that the next copy finds no
+    // file there to refuse.
+    to.remove(name);
+    return s;
+  }
+  records = long(source.records.size());
   return st::kSuccess;
 }
 
