@@ -85,14 +85,23 @@ int16_t ServerRecordManager::State::take_locks() {
   return kSuccess;
 }
 
+int16_t ServerRecordManager::State::take_down(int16_t status) {
+  if (transaction_failure) return transaction_failure;
+  // The server's side of the transaction is gone or aborted: what the
+  // caller stored since Begin is not stored, and End says so. The message
+  // is the failure's, not the rollback's.
+  if (!conn.lost()) {
+    const std::string said = conn.message();
+    conn.run_text("ROLLBACK");
+    conn.set_message(said);
+  }
+  transaction_failure = conn.lost() ? kIoError : status;
+  return transaction_failure;
+}
+
 int16_t ServerRecordManager::State::failed() {
   int16_t status = conn.failure_status();
-  if (in_transaction && !transaction_failure && (conn.lost() || status == kIoError || status == kDiskFull)) {
-    // The server's side of the transaction is gone or aborted.
-    if (!conn.lost()) conn.run_text("ROLLBACK");
-    transaction_failure = conn.lost() ? kIoError : status;
-    return transaction_failure;
-  }
+  if (in_transaction && (conn.lost() || status == kIoError || status == kDiskFull)) return take_down(status);
   return conn.lost() ? kIoError : status;
 }
 
@@ -106,6 +115,9 @@ int16_t ServerRecordManager::State::reading(const std::function<int16_t()>& body
     if (int16_t again = reconnect(); again != kSuccess) return again;
     status = body();
   }
+  // A read refused inside the caller's transaction (no permission, say)
+  // aborts it on the server, whatever its status: nothing more is stored.
+  if (in_transaction && PQtransactionStatus(conn.raw()) == PQTRANS_INERROR) take_down(kIoError);
   if (status == kSuccess) conn.clear_message();
   return status;
 }
@@ -120,12 +132,7 @@ int16_t ServerRecordManager::State::writing(const std::function<int16_t()>& body
       conn.clear_message();
       return kSuccess;
     }
-    if (conn.lost() || status == kIoError || status == kDiskFull) {
-      conn.set_message(conn.message());
-      if (!conn.lost()) conn.run_text("ROLLBACK");
-      transaction_failure = conn.lost() ? kIoError : status;
-      return transaction_failure;
-    }
+    if (conn.lost() || status == kIoError || status == kDiskFull) return take_down(status);
     conn.run_text("ROLLBACK TO SAVEPOINT qv_write");
     return status;
   }
@@ -378,7 +385,7 @@ int16_t ServerRecordManager::State::end_transaction() {
   if (!in_transaction) return kNoTransaction;
   in_transaction = false;
   if (transaction_failure != kSuccess) return transaction_failure;
-  if (!conn.run_text("COMMIT")) return conn.lost() ? kIoError : conn.failure_status();
+  if (!conn.run_text("COMMIT")) return failed();
   return kSuccess;
 }
 

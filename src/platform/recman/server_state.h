@@ -134,6 +134,8 @@ struct ServerRecordManager::State {
   // The status of the connection's last failure, taking the caller's
   // transaction down when the server's side of it is gone.
   int16_t failed();
+  // Ends the caller's transaction on a failure that aborted it on the server.
+  int16_t take_down(int16_t status);
 
   ServerHandle* find(const PositionBlock& block);
   ServerFile* open_file(std::span<const uint8_t> name) const;
