@@ -310,7 +310,14 @@ TEST_P(RecordManagerSharingTest, AnotherProcessWithTheFileOpenKeepsCreateOutUnti
     EXPECT_EQ(create_file(first_rm, "SHARED.DAT", def), st::kFileLocked);
     other.kill();
   }
-  EXPECT_EQ(create_file(first_rm, "SHARED.DAT", def), st::kSuccess) << "a killed program's lock goes with it";
+  // A server lets a killed program's session go once it notices the
+  // connection closed, a moment after the kill.
+  int16_t created = create_file(first_rm, "SHARED.DAT", def);
+  for (int attempt = 0; attempt < 100 && created == st::kFileLocked; ++attempt) {
+    ::usleep(20000);
+    created = create_file(first_rm, "SHARED.DAT", def);
+  }
+  EXPECT_EQ(created, st::kSuccess) << "a killed program's lock goes with it";
 }
 
 // Two processes writing at the same moment: each write waits for the
